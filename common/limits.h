@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varnostelk {
+
+// Capacities fixed at build time; every table of the run is sized by them once.
+inline constexpr std::int32_t maxCells = 1000000;
+inline constexpr std::int32_t maxZoneNumber = 25;
+inline constexpr std::int32_t maxTermSlots = 50;
+inline constexpr std::int32_t maxCompositeZones = 25;
+inline constexpr std::int32_t maxCompositeMembers = 10;
+inline constexpr std::int32_t maxEntryValues = 10;
+
+// Unit numbers named in error reports.
+inline constexpr int zoneFileUnit = 10;
+inline constexpr int externalFileUnit = 11;
+inline constexpr int budgetFileUnit = 12;
+inline constexpr int listingFileUnit = 13;
+
+}  // namespace varnostelk

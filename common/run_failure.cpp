@@ -1,0 +1,33 @@
+#include "common/run_failure.h"
+
+namespace varnostelk {
+
+namespace {
+
+std::string describe(std::string_view what, int unit, std::string_view file) {
+  std::string text(what);
+  text += " (unit ";
+  text += std::to_string(unit);
+  text += ", file ";
+  text += file;
+  return text;
+}
+
+}  // namespace
+
+RunFailure fileFailureAtOffset(std::string_view what, int unit, std::string_view file,
+                               std::uint64_t byteOffset) {
+  return RunFailure(describe(what, unit, file) + ", byte offset " + std::to_string(byteOffset) +
+                    ")");
+}
+
+RunFailure fileFailureAtLine(std::string_view what, int unit, std::string_view file,
+                             std::int64_t lineNumber) {
+  return RunFailure(describe(what, unit, file) + ", line " + std::to_string(lineNumber) + ")");
+}
+
+RunFailure fileFailure(std::string_view what, int unit, std::string_view file) {
+  return RunFailure(describe(what, unit, file) + ")");
+}
+
+}  // namespace varnostelk

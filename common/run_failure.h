@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace varnostelk {
+
+// The one error type of the program. Whatever ends a run early throws it; the run
+// driver catches it, writes its message on standard error and exits with status 1.
+// The listing keeps every line written before the throw.
+class RunFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "<what> (unit 12, file M2.BUD, byte offset 40)"
+[[nodiscard]] RunFailure fileFailureAtOffset(std::string_view what, int unit, std::string_view file,
+                                             std::uint64_t byteOffset);
+// "<what> (unit 10, file M2.ZON, line 7)"
+[[nodiscard]] RunFailure fileFailureAtLine(std::string_view what, int unit, std::string_view file,
+                                           std::int64_t lineNumber);
+// "<what> (unit 13, file M2.BAL)"
+[[nodiscard]] RunFailure fileFailure(std::string_view what, int unit, std::string_view file);
+
+}  // namespace varnostelk

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace varnostelk {
+
+// The 16-character name of a budget term, compared byte for byte.
+using TermLabel = std::array<char, 16>;
+
+inline std::string_view labelText(const TermLabel& label) {
+  return std::string_view(label.data(), label.size());
+}
+
+// The 36 bytes that open every record of the budget file.
+struct BudgetRecordHeader {
+  std::int32_t timeStep = 0;
+  std::int32_t stressPeriod = 0;
+  TermLabel termLabel{};
+  std::int32_t columnCount = 0;
+  std::int32_t rowCount = 0;
+  std::int32_t layerCount = 0;  // negative: a compact header follows
+};
+
+// How a record's data part is stored: form 0 (no compact header) and 1 are full grids,
+// 2 and 5 lists, 3 layer-indicator arrays, 4 layer-1 arrays.
+struct RecordForm {
+  std::int32_t storageForm = 0;
+  std::int32_t valuesPerEntry = 1;
+  std::int32_t listEntryCount = 0;
+};
+
+inline bool isListForm(std::int32_t storageForm) { return storageForm == 2 || storageForm == 5; }
+
+// One list entry: its cell number and its first value (further values carry no meaning).
+struct ListEntry {
+  std::int32_t cellNumber = 0;
+  float value = 0.0f;
+};
+
+}  // namespace varnostelk

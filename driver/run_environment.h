@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "driver/budgetfile/byte_source.h"
+#include "listing/line_sink.h"
+#include "textin/line_source.h"
+
+namespace varnostelk {
+
+// The files and the console of one run. The program uses the working directory; tests and
+// fuzzers hold the files in memory.
+class RunEnvironment : public TextFileOpener {
+ public:
+  virtual std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) = 0;
+  // Creates or replaces the listing file.
+  virtual std::unique_ptr<LineSink> createListing(const std::string& path) = 0;
+  virtual LineSink& console() = 0;
+};
+
+// Files of the working directory; the console is standard output.
+std::unique_ptr<RunEnvironment> makeDiskEnvironment();
+
+}  // namespace varnostelk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "listing/line_sink.h"
+
+namespace varnostelk {
+
+// The listing file (unit 13): created or replaced when opened, written through one buffer.
+// A failed open or write throws RunFailure naming unit 13 and the file.
+class ListingFile : public LineSink {
+ public:
+  explicit ListingFile(std::string path);
+  ~ListingFile() override;
+  ListingFile(const ListingFile&) = delete;
+  ListingFile& operator=(const ListingFile&) = delete;
+
+  std::size_t freeFormWidth() const override { return 80; }
+  void writeLine(std::string_view line) override;
+  void flush() override;
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+};
+
+// Standard output: 79-column free-form lines, each ending in CR LF.
+class ConsoleSink : public LineSink {
+ public:
+  explicit ConsoleSink(std::FILE* out = stdout) : out_(out) {}
+  std::size_t freeFormWidth() const override { return 79; }
+  void writeLine(std::string_view line) override;
+  void flush() override;
+
+ private:
+  std::FILE* out_;
+};
+
+}  // namespace varnostelk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "listing/edit_layout.h"
+#include "textin/line_source.h"
+
+namespace varnostelk {
+
+// One read of whole numbers into `values` by a row layout, starting on the next line of
+// `source`. The layout may hold Iw and Iw.m (read as Iw), nX, Tn, TLn, TRn, /, repeat counts
+// and groups; any other item is a read failure. When the layout ends while values remain,
+// reading goes on at the next line with the last outermost group (or the whole layout).
+// Throws RunFailure at the end of the file or on a field that is not an integer.
+void readWithLayout(LineSource& source, const EditLayout& layout, std::span<std::int32_t> values);
+
+}  // namespace varnostelk

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "common/limits.h"
+
+namespace varnostelk {
+
+// Composite zones c = 1..compositeCount, each with members k = 1..memberCount[c] (index 0
+// unused), every member a zone 1..highestZone, repeats allowed.
+struct CompositeZoneList {
+  std::array<std::array<std::int32_t, maxCompositeMembers + 1>, maxCompositeZones + 1> members{};
+  std::array<std::int32_t, maxCompositeZones + 1> memberCount{};
+  std::int32_t compositeCount = 0;
+};
+
+// The one-character name of composite zone c (1..80): A..Z, a..z, then punctuation.
+char compositeZoneName(int c);
+
+}  // namespace varnostelk
