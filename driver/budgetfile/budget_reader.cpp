@@ -1,15 +1,349 @@
 #include "driver/budgetfile/budget_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/limits.h"
 #include "common/run_failure.h"
 
 namespace varnostelk {
-BudgetReader::BudgetReader(ByteSource& s) : source_(s) {}
-std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() { return std::nullopt; }
-void BudgetReader::setGrid(const GridSize& g) { grid_ = g; }
-void BudgetReader::readRecordForm(const BudgetRecordHeader&, RecordForm&) {}
-void BudgetReader::readGridValues(std::int32_t, std::span<float>, std::span<std::int32_t>) {}
-ListEntry BudgetReader::readListEntry(std::int32_t) { return {}; }
-void BudgetReader::skipListEntries(std::int32_t, std::int32_t) {}
-void BudgetReader::rewind() {}
+
+static_assert(std::endian::native == std::endian::little,
+              "the budget file holds little-endian numbers and is read without conversion");
+static_assert(sizeof(float) == 4 && sizeof(std::int32_t) == 4);
+
+namespace {
+
+// Large enough that grid records stream in few system calls, small enough to stay in cache.
+constexpr std::size_t bufferBytes = 256 * 1024;
+
+constexpr std::size_t headerBytes = 36;
+constexpr std::size_t compactHeaderBytes = 16;
+constexpr std::size_t valueNameBytes = 16;
+constexpr std::size_t numberBytes = 4;
+
+std::int32_t loadInt(const std::byte* bytes) {
+  std::int32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+float loadReal(const std::byte* bytes) {
+  float value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Damaged files may hold any byte in a label; messages show the unprintable ones as \xNN.
+std::string printableLabel(const TermLabel& label) {
+  static constexpr char hexDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (const char c : label) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
+      text += c;
+    } else {
+      text += "\\x";
+      text += hexDigits[byte >> 4];
+      text += hexDigits[byte & 0xF];
+    }
+  }
+  return text;
+}
+
+std::size_t cellsOf(std::int32_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+
+}  // namespace
+
+BudgetReader::BudgetReader(ByteSource& source) : source_(source), buffer_(bufferBytes) {}
+
+std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
+  std::array<std::byte, headerBytes> raw;
+  const std::uint64_t start = consumed_;
+  // Trailing bytes too few to make a header end the file like its last byte does.
+  if (readAvailable(raw.data(), raw.size()) < raw.size()) return std::nullopt;
+
+  BudgetRecordHeader header;
+  header.timeStep = loadInt(raw.data());
+  header.stressPeriod = loadInt(raw.data() + 4);
+  std::memcpy(header.termLabel.data(), raw.data() + 8, header.termLabel.size());
+  header.columnCount = loadInt(raw.data() + 24);
+  header.rowCount = loadInt(raw.data() + 28);
+  header.layerCount = loadInt(raw.data() + 32);
+  record_ = header;
+  recordOffset_ = start;
+  return header;
+}
+
+void BudgetReader::setGrid(const GridSize& grid) {
+  grid_ = grid;
+  gridSet_ = true;
+}
+
+void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& form) {
+  checkSizesAgainstGrid(header);
+  if (header.layerCount >= 0) {
+    form.storageForm = 0;
+    return;
+  }
+
+  std::array<std::byte, compactHeaderBytes> compact;
+  const std::uint64_t compactOffset = consumed_;
+  readExactly(compact.data(), compact.size(), "the compact header");
+  // The three time values that follow the storage form carry nothing for the budget.
+  const std::int32_t storageForm = loadInt(compact.data());
+  if (storageForm < 0 || storageForm > 5) {
+    fail("record " + recordName() + " has storage form " + std::to_string(storageForm) +
+             ", which the budget file format does not provide for (forms 0 to 5)",
+         compactOffset);
+  }
+  form.storageForm = storageForm;
+  form.valuesPerEntry = 1;
+
+  if (storageForm == 5) {
+    const std::uint64_t countOffset = consumed_;
+    const std::int32_t valuesPerEntry = readInt("the values-per-entry count");
+    if (valuesPerEntry < 1) {
+      fail("record " + recordName() + " has " + std::to_string(valuesPerEntry) +
+               " values per list entry; an entry needs at least 1",
+           countOffset);
+    }
+    // The names of the values are not used; skip them without holding them.
+    const std::uint64_t nameCount = static_cast<std::uint64_t>(valuesPerEntry) - 1;
+    const std::uint64_t namesOffset = consumed_;
+    const std::uint64_t present = skipAvailable(nameCount * valueNameBytes);
+    if (present < nameCount * valueNameBytes) {
+      const std::uint64_t shortName = present / valueNameBytes;
+      failEndOfFile(
+          "value name " + std::to_string(shortName + 1) + " of " + std::to_string(nameCount),
+          namesOffset + shortName * valueNameBytes, valueNameBytes, present % valueNameBytes);
+    }
+    form.valuesPerEntry = valuesPerEntry;
+  }
+
+  if (isListForm(storageForm)) {
+    const std::uint64_t countOffset = consumed_;
+    const std::int32_t listEntryCount = readInt("the list entry count");
+    if (listEntryCount < 0) {
+      fail("record " + recordName() + " has a negative list entry count (" +
+               std::to_string(listEntryCount) + ")",
+           countOffset);
+    }
+    form.listEntryCount = listEntryCount;
+  }
+}
+
+void BudgetReader::readGridValues(std::int32_t storageForm, std::span<float> cellValues,
+                                  std::span<std::int32_t> layerIndicators) {
+  if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
+
+  const std::size_t cellCount = cellsOf(grid_.cellCount);
+  const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
+  if (cellValues.size() < cellCount) {
+    throw RunFailure("the cell value table holds " + std::to_string(cellValues.size()) +
+                     " values but the grid has " + std::to_string(cellCount) + " cells");
+  }
+
+  switch (storageForm) {
+    case 0:
+    case 1:
+      readReals(cellValues.first(cellCount), "the data");
+      return;
+    case 3: {
+      if (layerIndicators.size() < cellsPerLayer) {
+        throw RunFailure("the layer indicator table holds " +
+                         std::to_string(layerIndicators.size()) + " values but a layer has " +
+                         std::to_string(cellsPerLayer) + " cells");
+      }
+      std::fill(cellValues.begin(), cellValues.begin() + cellCount, 0.0f);
+      const std::span<std::int32_t> indicators = layerIndicators.first(cellsPerLayer);
+      const std::uint64_t indicatorsOffset = consumed_;
+      readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
+                  "the layer indicators");
+      checkLayerIndicators(indicators, indicatorsOffset);
+      readReals(cellValues.first(cellsPerLayer), "the data");
+      // Every value moves from its layer-1 position to the layer its indicator names; the
+      // layer-1 position is left 0 unless its indicator is 1.
+      for (std::size_t p = 0; p < cellsPerLayer; ++p) {
+        if (indicators[p] != 1) {
+          const std::size_t q = static_cast<std::size_t>(indicators[p] - 1) * cellsPerLayer + p;
+          cellValues[q] = cellValues[p];
+          cellValues[p] = 0.0f;
+        }
+      }
+      return;
+    }
+    case 4:
+      readReals(cellValues.first(cellsPerLayer), "the data");
+      std::fill(cellValues.begin() + cellsPerLayer, cellValues.begin() + cellCount, 0.0f);
+      return;
+  }
+}
+
+ListEntry BudgetReader::readListEntry(std::int32_t valuesPerEntry) {
+  // The common entry lies whole in the buffer: take its cell number and first value, step over
+  // the rest.
+  if (valuesPerEntry >= 1) {
+    const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
+    if (bufferEnd_ - bufferStart_ >= entryBytes) {
+      const std::byte* entry = buffer_.data() + bufferStart_;
+      bufferStart_ += entryBytes;
+      consumed_ += entryBytes;
+      return ListEntry{loadInt(entry), loadReal(entry + numberBytes)};
+    }
+  }
+  return readListEntrySlowly(valuesPerEntry);
+}
+
+ListEntry BudgetReader::readListEntrySlowly(std::int32_t valuesPerEntry) {
+  if (valuesPerEntry < 1) {
+    fail("a list entry of record " + recordName() + " cannot have " +
+             std::to_string(valuesPerEntry) + " values",
+         consumed_);
+  }
+  const std::uint64_t entryOffset = consumed_;
+  const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
+  std::array<std::byte, 2 * numberBytes> used;
+  std::uint64_t present = readAvailable(used.data(), used.size());
+  if (present == used.size()) present += skipAvailable(entryBytes - used.size());
+  if (present < entryBytes) failEndOfFile("a list entry", entryOffset, entryBytes, present);
+  return ListEntry{loadInt(used.data()), loadReal(used.data() + numberBytes)};
+}
+
+void BudgetReader::skipListEntries(std::int32_t listEntryCount, std::int32_t valuesPerEntry) {
+  if (listEntryCount <= 0) return;
+  if (valuesPerEntry < 1) {
+    fail("a list entry of record " + recordName() + " cannot have " +
+             std::to_string(valuesPerEntry) + " values",
+         consumed_);
+  }
+  // At most (2^31 - 1) entries of 4 * 2^31 bytes: this fits 64 bits.
+  const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
+  const std::uint64_t count = static_cast<std::uint64_t>(listEntryCount);
+  const std::uint64_t start = consumed_;
+  const std::uint64_t present = skipAvailable(count * entryBytes);
+  if (present < count * entryBytes) {
+    const std::uint64_t shortEntry = present / entryBytes;
+    failEndOfFile(
+        "list entry " + std::to_string(shortEntry + 1) + " of " + std::to_string(listEntryCount),
+        start + shortEntry * entryBytes, entryBytes, present % entryBytes);
+  }
+}
+
+void BudgetReader::rewind() {
+  source_.rewind();
+  bufferStart_ = 0;
+  bufferEnd_ = 0;
+  consumed_ = 0;
+  record_ = BudgetRecordHeader{};
+  recordOffset_ = 0;
+}
+
 std::uint64_t BudgetReader::offset() const { return consumed_; }
-void BudgetReader::fail(std::string_view w, std::uint64_t) const { throw RunFailure(std::string(w)); }
+
+void BudgetReader::fail(std::string_view what, std::uint64_t atOffset) const {
+  throw fileFailureAtOffset(what, budgetFileUnit, source_.name(), atOffset);
+}
+
+std::size_t BudgetReader::refill() {
+  bufferStart_ = 0;
+  bufferEnd_ = source_.read(buffer_.data(), buffer_.size());
+  return bufferEnd_;
+}
+
+std::size_t BudgetReader::readAvailable(std::byte* destination, std::size_t count) {
+  std::size_t copied = 0;
+  while (copied < count) {
+    if (bufferStart_ == bufferEnd_) {
+      const std::size_t rest = count - copied;
+      if (rest >= buffer_.size()) {
+        // A grid of a buffer's size or more: one read straight into its place.
+        const std::size_t got = source_.read(destination + copied, rest);
+        copied += got;
+        consumed_ += got;
+        break;
+      }
+      if (refill() == 0) break;
+    }
+    const std::size_t n = std::min(bufferEnd_ - bufferStart_, count - copied);
+    std::memcpy(destination + copied, buffer_.data() + bufferStart_, n);
+    bufferStart_ += n;
+    consumed_ += n;
+    copied += n;
+  }
+  return copied;
+}
+
+std::uint64_t BudgetReader::skipAvailable(std::uint64_t count) {
+  std::uint64_t skipped = 0;
+  while (skipped < count) {
+    if (bufferStart_ == bufferEnd_ && refill() == 0) break;
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(bufferEnd_ - bufferStart_, count - skipped));
+    bufferStart_ += n;
+    consumed_ += n;
+    skipped += n;
+  }
+  return skipped;
+}
+
+void BudgetReader::readExactly(std::byte* destination, std::size_t count, std::string_view item) {
+  const std::uint64_t start = consumed_;
+  const std::size_t present = readAvailable(destination, count);
+  if (present < count) failEndOfFile(item, start, count, present);
+}
+
+std::int32_t BudgetReader::readInt(std::string_view item) {
+  std::array<std::byte, numberBytes> raw;
+  readExactly(raw.data(), raw.size(), item);
+  return loadInt(raw.data());
+}
+
+void BudgetReader::readReals(std::span<float> values, std::string_view item) {
+  readExactly(reinterpret_cast<std::byte*>(values.data()), values.size_bytes(), item);
+}
+
+void BudgetReader::checkSizesAgainstGrid(const BudgetRecordHeader& header) const {
+  if (!gridSet_) return;
+  const auto differs = [&](std::int64_t count, std::int32_t gridCount, const char* what,
+                           std::uint64_t fieldOffset) {
+    if (count != gridCount) {
+      fail("record " + recordName() + " has " + std::to_string(count) + " " + what +
+               " where the grid has " + std::to_string(gridCount),
+           recordOffset_ + fieldOffset);
+    }
+  };
+  differs(header.columnCount, grid_.columns, "columns", 24);
+  differs(header.rowCount, grid_.rows, "rows", 28);
+  differs(std::llabs(header.layerCount), grid_.layers, "layers", 32);
+}
+
+void BudgetReader::checkLayerIndicators(std::span<const std::int32_t> indicators,
+                                        std::uint64_t firstOffset) const {
+  for (std::size_t p = 0; p < indicators.size(); ++p) {
+    if (indicators[p] < 1 || indicators[p] > grid_.layers) {
+      fail("record " + recordName() + " places row-column position " + std::to_string(p + 1) +
+               " in layer " + std::to_string(indicators[p]) + "; the grid has layers 1 to " +
+               std::to_string(grid_.layers),
+           firstOffset + p * numberBytes);
+    }
+  }
+}
+
+void BudgetReader::failEndOfFile(std::string_view item, std::uint64_t itemOffset,
+                                 std::uint64_t needed, std::uint64_t present) const {
+  fail("the budget file ends inside " + std::string(item) + " of record " + recordName() + ": " +
+           std::to_string(present) + " of " + std::to_string(needed) + " bytes present",
+       itemOffset);
+}
+
+std::string BudgetReader::recordName() const {
+  return "\"" + printableLabel(record_.termLabel) + "\" (time step " +
+         std::to_string(record_.timeStep) + ", stress period " +
+         std::to_string(record_.stressPeriod) + ")";
+}
+
 }  // namespace varnostelk

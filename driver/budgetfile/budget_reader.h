@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,15 +47,35 @@ class BudgetReader {
   [[noreturn]] void fail(std::string_view what, std::uint64_t atOffset) const;
 
  private:
-  std::size_t fill(std::byte* destination, std::size_t count);
-  void readExactly(std::byte* destination, std::size_t count, std::string_view what);
+  // Copies up to `count` bytes through the buffer; fewer only at the end of the file. Reads of
+  // a buffer's size or more go straight into `destination`.
+  std::size_t readAvailable(std::byte* destination, std::size_t count);
+  // Discards up to `count` bytes through the buffer; returns how many there were.
+  std::uint64_t skipAvailable(std::uint64_t count);
+  std::size_t refill();
+  // Reads `count` bytes of the current record; the end of the file here is a failure.
+  void readExactly(std::byte* destination, std::size_t count, std::string_view item);
+  std::int32_t readInt(std::string_view item);
+  void readReals(std::span<float> values, std::string_view item);
+  ListEntry readListEntrySlowly(std::int32_t valuesPerEntry);
+  void checkSizesAgainstGrid(const BudgetRecordHeader& header) const;
+  void checkLayerIndicators(std::span<const std::int32_t> indicators,
+                            std::uint64_t firstOffset) const;
+  [[noreturn]] void failEndOfFile(std::string_view item, std::uint64_t itemOffset,
+                                  std::uint64_t needed, std::uint64_t present) const;
+  // The current record as messages name it: its label, time step and stress period.
+  std::string recordName() const;
 
   ByteSource& source_;
   GridSize grid_{};
+  bool gridSet_ = false;
   std::vector<std::byte> buffer_;
   std::size_t bufferStart_ = 0;
   std::size_t bufferEnd_ = 0;
   std::uint64_t consumed_ = 0;
+  // The header last read and where it began, for checks and messages.
+  BudgetRecordHeader record_{};
+  std::uint64_t recordOffset_ = 0;
 };
 
 }  // namespace varnostelk

@@ -21,6 +21,8 @@ struct BudgetRecordHeader {
   std::int32_t columnCount = 0;
   std::int32_t rowCount = 0;
   std::int32_t layerCount = 0;  // negative: a compact header follows
+
+  bool operator==(const BudgetRecordHeader&) const = default;
 };
 
 // How a record's data part is stored: form 0 (no compact header) and 1 are full grids,
@@ -29,6 +31,8 @@ struct RecordForm {
   std::int32_t storageForm = 0;
   std::int32_t valuesPerEntry = 1;
   std::int32_t listEntryCount = 0;
+
+  bool operator==(const RecordForm&) const = default;
 };
 
 inline bool isListForm(std::int32_t storageForm) { return storageForm == 2 || storageForm == 5; }
@@ -37,6 +41,8 @@ inline bool isListForm(std::int32_t storageForm) { return storageForm == 2 || st
 struct ListEntry {
   std::int32_t cellNumber = 0;
   float value = 0.0f;
+
+  bool operator==(const ListEntry&) const = default;
 };
 
 }  // namespace varnostelk

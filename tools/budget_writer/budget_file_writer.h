@@ -25,7 +25,9 @@ class BudgetFileWriter {
 
   explicit BudgetFileWriter(Grid grid) : grid_(grid) {}
 
-  // Labels shorter than 16 characters are padded with blanks on the right.
+  // Labels and value names shorter than 16 characters are padded with blanks on the right;
+  // longer ones, and value counts that do not fit the grid or the entry, throw
+  // std::invalid_argument.
   // Form 0: header with a positive layer count, then every cell's value.
   void writePlainGrid(std::int32_t timeStep, std::int32_t stressPeriod, std::string_view label,
                       std::span<const float> values);
@@ -42,10 +44,10 @@ class BudgetFileWriter {
   // Form 4: compact header, the values of layer 1.
   void writeLayerOneGrid(std::int32_t timeStep, std::int32_t stressPeriod, std::string_view label,
                          std::span<const float> values);
-  // Form 5: compact header, values per entry and their names, entry count, entries.
-  void writeMultiValueList(std::int32_t timeStep, std::int32_t stressPeriod,
-                           std::string_view label, std::span<const std::string> valueNames,
-                           std::span<const Entry> entries);
+  // Form 5: compact header, values per entry and their names, entry count, entries. Every
+  // entry has valueNames.size() + 1 values: the flow, then one value per name.
+  void writeMultiValueList(std::int32_t timeStep, std::int32_t stressPeriod, std::string_view label,
+                           std::span<const std::string> valueNames, std::span<const Entry> entries);
 
   // Raw pieces, for records the format does not provide for.
   void appendHeader(std::int32_t timeStep, std::int32_t stressPeriod, std::string_view label,
@@ -63,6 +65,9 @@ class BudgetFileWriter {
   void save(const std::string& path) const;
 
  private:
+  void appendReals(std::span<const float> values);
+  void appendEntries(std::span<const Entry> entries);
+
   Grid grid_;
   std::string bytes_;
 };

@@ -1,0 +1,70 @@
+// The byte sources behind the reader: files of the file system and bytes held in memory.
+#include "driver/budgetfile/byte_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "common/limits.h"
+#include "common/run_failure.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk {
+namespace {
+
+std::string readUpTo(ByteSource& source, std::size_t count) {
+  std::string bytes(count, '\0');
+  bytes.resize(source.read(reinterpret_cast<std::byte*>(bytes.data()), count));
+  return bytes;
+}
+
+std::string failureOf(const std::string& path) {
+  try {
+    openFileByteSource(path, budgetFileUnit);
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+TEST(FileByteSource, MissingFileNamesTheUnitAndTheFile) {
+  const std::string path = ::testing::TempDir() + "no_such_dir/M2.BUD";
+  EXPECT_EQ(failureOf(path),
+            "cannot open the budget file: No such file or directory (unit 12, file " + path + ")");
+}
+
+TEST(FileByteSource, DirectoryIsNotABudgetFile) {
+  const std::string path = ::testing::TempDir();
+  EXPECT_EQ(failureOf(path),
+            "cannot open the budget file: Is a directory (unit 12, file " + path + ")");
+}
+
+TEST(FileByteSource, ReadsToTheEndAndRewinds) {
+  BudgetFileWriter writer({1, 1, 1});
+  writer.appendBytes("0123456789");
+  const std::string path = ::testing::TempDir() + "byte_source_reads.bud";
+  writer.save(path);
+  auto source = openFileByteSource(path, budgetFileUnit);
+  EXPECT_EQ(source->name(), path);
+  EXPECT_EQ(readUpTo(*source, 4), "0123");
+  EXPECT_EQ(readUpTo(*source, 100), "456789");
+  EXPECT_EQ(readUpTo(*source, 100), "");
+  source->rewind();
+  EXPECT_EQ(readUpTo(*source, 3), "012");
+  std::remove(path.c_str());
+}
+
+TEST(MemoryByteSource, ReadsToTheEndAndRewinds) {
+  auto source = makeMemoryByteSource("abcdef", "in memory");
+  EXPECT_EQ(source->name(), "in memory");
+  EXPECT_EQ(readUpTo(*source, 5), "abcde");
+  EXPECT_EQ(readUpTo(*source, 5), "f");
+  EXPECT_EQ(readUpTo(*source, 5), "");
+  source->rewind();
+  EXPECT_EQ(readUpTo(*source, 0), "");
+  EXPECT_EQ(readUpTo(*source, 6), "abcdef");
+}
+
+}  // namespace
+}  // namespace varnostelk

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/grid_size.h"
+#include "driver/budgetfile/budget_reader.h"
+#include "driver/budgetfile/budget_record.h"
+
+namespace varnostelk::testing {
+
+inline constexpr char testFileName[] = "test.bud";
+
+GridSize gridOf(std::int32_t columns, std::int32_t rows, std::int32_t layers);
+
+enum class ListReading { entryByEntry, skipped };
+
+// One record as the run sees it after reading it whole.
+struct ReadRecord {
+  BudgetRecordHeader header;
+  RecordForm form;
+  std::vector<float> cellValues;   // the grid after readGridValues, grid forms only
+  std::vector<ListEntry> entries;  // list forms read entry by entry only
+  std::uint64_t endOffset = 0;
+};
+
+// Reads every record in the order the run does: header, form, grid values, then the entries
+// one by one or skipped. The value tables are reused across records like the run's; a guard
+// beyond the grid shows that nothing is written past it.
+std::vector<ReadRecord> readAllRecords(BudgetReader& reader, const GridSize& grid,
+                                       ListReading lists = ListReading::entryByEntry);
+std::vector<ReadRecord> readAllRecords(const std::string& bytes, const GridSize& grid,
+                                       ListReading lists = ListReading::entryByEntry);
+
+// Runs `action` and checks that it throws the budget file's RunFailure at `byteOffset` with a
+// message containing `fragment`.
+::testing::AssertionResult failsAt(const std::function<void()>& action, std::uint64_t byteOffset,
+                                   const std::string& fragment);
+
+}  // namespace varnostelk::testing
+
+namespace varnostelk {
+void PrintTo(const ListEntry& entry, std::ostream* out);
+void PrintTo(const RecordForm& form, std::ostream* out);
+void PrintTo(const BudgetRecordHeader& header, std::ostream* out);
+}  // namespace varnostelk
