@@ -1,11 +1,78 @@
 #include "listing/listing_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/limits.h"
 #include "common/run_failure.h"
 
 namespace varnostelk {
-ListingFile::ListingFile(std::string path) : path_(std::move(path)) {}
-ListingFile::~ListingFile() {}
-void ListingFile::writeLine(std::string_view) {}
-void ListingFile::flush() {}
-void ConsoleSink::writeLine(std::string_view) {}
-void ConsoleSink::flush() {}
+
+namespace {
+
+// One large buffer: a report of many pages goes out in few system calls.
+constexpr std::size_t listingBufferSize = std::size_t{1} << 20;
+
+constexpr char lineEnd[] = {'\r', '\n'};
+
+bool writeWithLineEnd(std::FILE* file, std::string_view line) {
+  return std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
+         std::fwrite(lineEnd, 1, sizeof(lineEnd), file) == sizeof(lineEnd);
+}
+
+std::string reason(std::string_view what, int error) {
+  std::string text(what);
+  if (error != 0) {
+    text += ": ";
+    text += std::strerror(error);
+  }
+  return text;
+}
+
+}  // namespace
+
+ListingFile::ListingFile(std::string path) : path_(std::move(path)) {
+  buffer_ = std::make_unique<char[]>(listingBufferSize);
+  errno = 0;
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) {
+    throw fileFailure(reason("cannot create the listing file", errno), listingFileUnit, path_);
+  }
+  std::setvbuf(file_, buffer_.get(), _IOFBF, listingBufferSize);
+}
+
+ListingFile::~ListingFile() {
+  // Whatever still fails here has no one left to report to; flush() is where a run learns
+  // of a failed write.
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void ListingFile::writeLine(std::string_view line) {
+  errno = 0;
+  if (!writeWithLineEnd(file_, line)) failWrite();
+}
+
+void ListingFile::flush() {
+  errno = 0;
+  if (std::fflush(file_) != 0 || std::ferror(file_)) failWrite();
+}
+
+void ListingFile::failWrite() const {
+  throw fileFailure(reason("cannot write the listing file", errno), listingFileUnit, path_);
+}
+
+void ConsoleSink::writeLine(std::string_view line) {
+  errno = 0;
+  check(writeWithLineEnd(out_, line));
+}
+
+void ConsoleSink::flush() {
+  errno = 0;
+  check(std::fflush(out_) == 0 && !std::ferror(out_));
+}
+
+void ConsoleSink::check(bool written) const {
+  if (!written) throw RunFailure(reason("cannot write to standard output", errno));
+}
+
 }  // namespace varnostelk

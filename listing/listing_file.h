@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,11 @@ class ListingFile : public LineSink {
   void flush() override;
 
  private:
+  [[noreturn]] void failWrite() const;
+
   std::string path_;
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
 };
 
 // Standard output: 79-column free-form lines, each ending in CR LF.
@@ -35,6 +39,8 @@ class ConsoleSink : public LineSink {
   void flush() override;
 
  private:
+  void check(bool written) const;
+
   std::FILE* out_;
 };
 
