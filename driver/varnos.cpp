@@ -1,6 +1,257 @@
 #include "driver/varnos.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "budget/accm.h"
+#include "budget/zone_flow_tally.h"
+#include "common/grid_size.h"
+#include "common/limits.h"
 #include "common/run_failure.h"
+#include "driver/budgetfile/budget_reader.h"
+#include "listing/edit_layout.h"
+#include "listing/write_statement.h"
+#include "report/comppr.h"
+#include "report/subpr.h"
+#include "textin/free_format.h"
+#include "zones/composite_zone_list.h"
+#include "zones/incomp.h"
+#include "zones/izread.h"
 
 namespace varnostelk {
-int VARNOS(RunEnvironment&, std::ostream&) { return 0; }
+
+namespace {
+
+constexpr const char* listingFileName = "M2.BAL";
+constexpr const char* budgetFileName = "M2.BUD";
+constexpr const char* zoneFileName = "M2.ZON";
+
+std::string padded(std::string_view text, std::size_t length) {
+  std::string field(text);
+  field.resize(length, ' ');
+  return field;
+}
+
+std::string decimal(__int128 value) {
+  if (value == 0) return "0";
+  bool negative = value < 0;
+  unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(value + 1)) + 1
+                                         : static_cast<unsigned __int128>(value);
+  std::string digits;
+  while (magnitude > 0) {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+    magnitude /= 10;
+  }
+  return negative ? "-" + digits : digits;
+}
+
+// The tables of one run, allocated once with their full capacities.
+struct RunTables {
+  std::vector<std::int32_t> zoneGrid = std::vector<std::int32_t>(maxCells, 0);
+  std::vector<float> cellValues = std::vector<float>(maxCells, 0.0f);
+  std::vector<std::int32_t> layerIndicators = std::vector<std::int32_t>(maxCells, 0);
+  ZoneFlowTally tally;
+  CompositeZoneList composites;
+  std::int32_t highestZone = 0;
+};
+
+class Run {
+ public:
+  explicit Run(RunEnvironment& environment) : environment_(environment) {}
+
+  // Returns the exit status of a run that reached its end or the empty-file stop; every
+  // other stop throws RunFailure.
+  int execute() {
+    listing_ = environment_.createListing(listingFileName);
+    writeBanner();
+
+    auto budgetFile = environment_.openBytes(budgetFileName, budgetFileUnit);
+    writeFileName(" The cell-by-cell budget file is:", budgetFileName);
+    BudgetReader reader(*budgetFile);
+
+    if (!scanGrid(reader)) {
+      writeFree(environment_.console(), {"CELL-BY-CELL FLOW TERM FILE WAS EMPTY"});
+      environment_.console().flush();
+      listing_->flush();
+      return 1;
+    }
+    readZones();
+    readRecords(reader);
+    listing_->flush();
+    return 0;
+  }
+
+  LineSink* listing() { return listing_.get(); }
+
+ private:
+  void writeBanner() {
+    static const EditLayout banner = EditLayout::parse(
+        "(1X / 1X, A / \" Program to compute a flow budget for subregions of a model using\" / "
+        "\" cell-by-cell flow data from the DARV Solvarden.\")");
+    const std::string versionText = padded("VARNOSTELK version 2.1", 40);
+    writeLayout(*listing_, banner, {std::string_view(versionText)});
+  }
+
+  void writeFileName(std::string_view introduction, std::string_view fileName) {
+    const std::string fileNameField = padded(fileName, 80);
+    writeFree(*listing_);
+    writeFree(*listing_, {introduction});
+    writeFree(*listing_, {std::string_view(fileNameField)});
+  }
+
+  // Fixes the grid from the first record and rewinds; false when the file has no record.
+  bool scanGrid(BudgetReader& reader) {
+    static const EditLayout gridLine =
+        EditLayout::parse("(1X, I3, \" layers\", I10, \" rows\", I10, \" columns\")");
+    static const EditLayout blankText = EditLayout::parse("(1X, A)");
+
+    const auto first = reader.readRecordHeader();
+    if (!first) return false;
+    const std::int64_t columns = first->columnCount;
+    const std::int64_t rows = first->rowCount;
+    const std::int64_t layers =
+        first->layerCount < 0 ? -static_cast<std::int64_t>(first->layerCount) : first->layerCount;
+    reader.rewind();
+
+    writeFree(*listing_);
+    // A layer count of -2^31 has no 32-bit magnitude; its I3 field overflows either way.
+    const std::int32_t shownLayers =
+        layers > INT32_MAX ? first->layerCount : static_cast<std::int32_t>(layers);
+    writeLayout(*listing_, gridLine, {shownLayers, first->rowCount, first->columnCount});
+
+    const std::string sizes = std::to_string(columns) + " columns, " + std::to_string(rows) +
+                              " rows and " + std::to_string(layers) + " layers";
+    if (columns <= 0 || rows <= 0 || layers == 0) {
+      throw fileFailureAtOffset("the first record of the budget file gives a grid of " + sizes,
+                                budgetFileUnit, budgetFileName, 24);
+    }
+    const __int128 cells = static_cast<__int128>(columns) * rows * layers;
+    if (cells > maxCells) {
+      throw RunFailure("grid of " + decimal(cells) + " cells (" + sizes +
+                       ") exceeds the limit of " + std::to_string(maxCells) + " cells");
+    }
+    grid_.columns = static_cast<std::int32_t>(columns);
+    grid_.rows = static_cast<std::int32_t>(rows);
+    grid_.layers = static_cast<std::int32_t>(layers);
+    grid_.cellsPerLayer = grid_.columns * grid_.rows;
+    grid_.cellCount = grid_.cellsPerLayer * grid_.layers;
+    reader.setGrid(grid_);
+
+    writeFree(*listing_);
+    writeLayout(*listing_, blankText, {std::string_view()});
+    return true;
+  }
+
+  void readZones() {
+    auto zoneFile = environment_.openText(zoneFileName, zoneFileUnit);
+    writeFileName(" The zone file is:", zoneFileName);
+
+    std::array<std::int32_t, 3> sizes{0, 0, 0};
+    readFreeFormat(*zoneFile, sizes);
+    if (sizes[0] != grid_.layers || sizes[1] != grid_.rows || sizes[2] != grid_.columns) {
+      throw fileFailureAtLine("the zone file is for a grid of " + std::to_string(sizes[0]) +
+                                  " layers, " + std::to_string(sizes[1]) + " rows and " +
+                                  std::to_string(sizes[2]) + " columns, but the budget file has " +
+                                  std::to_string(grid_.layers) + " layers, " +
+                                  std::to_string(grid_.rows) + " rows and " +
+                                  std::to_string(grid_.columns) + " columns",
+                              zoneFileUnit, zoneFileName, zoneFile->lineNumber());
+    }
+    IZREAD(zoneGrid(), grid_, *zoneFile, environment_, *listing_, tables_->highestZone);
+    INCOMP(tables_->composites, *zoneFile, tables_->highestZone, *listing_);
+  }
+
+  void readRecords(BudgetReader& reader) {
+    ZoneFlowTally& tally = tables_->tally;
+    RecordForm form;
+    std::int32_t currentTimeStep = 0;
+    std::int32_t currentStressPeriod = 0;
+    bool timeStepOpen = false;
+    const std::span<float> cellValues(tables_->cellValues.data(),
+                                      static_cast<std::size_t>(grid_.cellCount));
+    const std::span<std::int32_t> layerIndicators(tables_->layerIndicators.data(),
+                                                  static_cast<std::size_t>(grid_.cellsPerLayer));
+
+    while (const auto header = reader.readRecordHeader()) {
+      const std::uint64_t recordStart = reader.offset() - 36;
+      reader.readRecordForm(*header, form);
+      if (header->timeStep != currentTimeStep || header->stressPeriod != currentStressPeriod) {
+        if (timeStepOpen && currentTimeStep != 0 && currentStressPeriod != 0) {
+          report(currentTimeStep, currentStressPeriod);
+        }
+        currentTimeStep = header->timeStep;
+        currentStressPeriod = header->stressPeriod;
+        timeStepOpen = true;
+        tally.clearTimeStep(tables_->highestZone);
+      }
+      reader.readGridValues(form.storageForm, cellValues, layerIndicators);
+      if (isListForm(form.storageForm) && !timeStepOpen && form.listEntryCount > 0) {
+        reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
+      }
+      if (tally.nextTermSlot > maxTermSlots) {
+        throw fileFailureAtOffset("more than " + std::to_string(maxTermSlots) +
+                                      " budget terms in time step " +
+                                      std::to_string(currentTimeStep) + " of stress period " +
+                                      std::to_string(currentStressPeriod) + " (record \"" +
+                                      std::string(labelText(header->termLabel)) + "\")",
+                                  budgetFileUnit, budgetFileName, recordStart);
+      }
+      if (timeStepOpen) {
+        ACCM(cellValues, zoneGrid(), grid_, tally, header->termLabel, form, reader);
+      }
+    }
+    if (timeStepOpen) report(currentTimeStep, currentStressPeriod);
+  }
+
+  void report(std::int32_t timeStep, std::int32_t stressPeriod) {
+    static const std::string reportTitle(80, ' ');
+    SUBPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle);
+    if (tables_->composites.compositeCount > 0) {
+      COMPPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle,
+             tables_->composites);
+    }
+  }
+
+  std::span<std::int32_t> zoneGrid() {
+    return {tables_->zoneGrid.data(), static_cast<std::size_t>(grid_.cellCount)};
+  }
+
+  RunEnvironment& environment_;
+  std::unique_ptr<LineSink> listing_;
+  std::unique_ptr<RunTables> tables_ = std::make_unique<RunTables>();
+  GridSize grid_;
+};
+
+}  // namespace
+
+int VARNOS(RunEnvironment& environment, std::ostream& errors) {
+  Run run(environment);
+  std::string message;
+  try {
+    return run.execute();
+  } catch (const RunFailure& failure) {
+    message = failure.what();
+  } catch (const std::bad_alloc&) {
+    message = "not enough memory";
+  } catch (const std::exception& failure) {
+    message = std::string("internal error: ") + failure.what();
+  }
+  // The listing keeps every line written before the stop.
+  if (LineSink* listing = run.listing()) {
+    try {
+      listing->flush();
+    } catch (const RunFailure& failure) {
+      errors << "varnostelk: " << failure.what() << '\n';
+    }
+  }
+  errors << "varnostelk: " << message << '\n';
+  return 1;
+}
+
 }  // namespace varnostelk

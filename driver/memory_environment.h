@@ -1,0 +1,32 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "driver/run_environment.h"
+#include "listing/line_sink.h"
+
+namespace varnostelk {
+
+// A run's files held in memory: inputs by name, the listing and the console collected as
+// text (tests and fuzzers run the whole program through it).
+class MemoryEnvironment : public RunEnvironment {
+ public:
+  std::map<std::string, std::string> files;
+
+  std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) override;
+  std::unique_ptr<LineSource> openText(const std::string& path, int unit) override;
+  std::unique_ptr<LineSink> createListing(const std::string& path) override;
+  LineSink& console() override { return console_; }
+
+  // Everything written to the listing so far, line ends included.
+  const std::string& listing() const;
+  const std::string& consoleText() const { return console_.text(); }
+
+ private:
+  std::shared_ptr<StringSink> listing_;
+  StringSink console_{79};
+};
+
+}  // namespace varnostelk

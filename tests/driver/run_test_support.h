@@ -1,0 +1,68 @@
+#pragma once
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/memory_environment.h"
+#include "driver/varnos.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk::testing {
+
+// Joins lines, each ending in CR LF, as the listing holds them.
+inline std::string crlfLines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct RunResult {
+  int status = 0;
+  std::string listing;
+  std::string console;
+  std::string errors;
+};
+
+inline RunResult runProgram(const std::string& budgetFile, const std::string& zoneFile,
+                            bool withZoneFile = true) {
+  MemoryEnvironment environment;
+  environment.files["M2.BUD"] = budgetFile;
+  if (withZoneFile) environment.files["M2.ZON"] = zoneFile;
+  std::ostringstream errors;
+  RunResult result;
+  result.status = VARNOS(environment, errors);
+  result.listing = environment.listing();
+  result.console = environment.consoleText();
+  result.errors = errors.str();
+  return result;
+}
+
+// The listing lines every run writes before the zone input.
+inline std::string bannerLines() {
+  return crlfLines({"", " VARNOSTELK version 2.1                  ",
+                    " Program to compute a flow budget for subregions of a model using",
+                    " cell-by-cell flow data from the DARV Solvarden."});
+}
+
+inline std::string fileNameLines(const std::string& introduction, const std::string& name) {
+  return crlfLines(
+      {" ", " " + introduction, " " + name + std::string(79 - name.size(), ' '), "  "});
+}
+
+inline std::string gridLines(const std::string& gridLine) {
+  return crlfLines({" ", gridLine, " ", " "});
+}
+
+// Position of `needle` in `text`, or npos; used to check the order of report pages.
+inline std::vector<std::size_t> positionsOf(const std::string& text, const std::string& needle) {
+  std::vector<std::size_t> found;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + 1)) {
+    found.push_back(at);
+  }
+  return found;
+}
+
+}  // namespace varnostelk::testing
