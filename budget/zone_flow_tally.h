@@ -13,6 +13,7 @@ namespace varnostelk {
 struct FlowPair {
   double in = 0.0;
   double out = 0.0;
+  friend bool operator==(const FlowPair&, const FlowPair&) = default;
 };
 
 // The budget of the current time step. Slots and zones are numbered from 1 as in the

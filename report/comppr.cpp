@@ -1,6 +1,124 @@
 #include "report/comppr.h"
-#include "common/run_failure.h"
+
+#include <array>
+#include <span>
+
+#include "listing/edit_layout.h"
+#include "listing/write_statement.h"
+#include "report/budget_page.h"
 
 namespace varnostelk {
-void COMPPR(std::int32_t, std::int32_t, const ZoneFlowTally&, std::int32_t, LineSink&, std::string_view, const CompositeZoneList&) {}
+
+namespace {
+
+struct CompositePageLayouts {
+  EditLayout heading = EditLayout::parse(
+      R"~((5X,"Flow Budget for Composite Zone ",A," at Time Step",I3," of Stress Period",I3/5X,68("-")))~");
+  EditLayout memberLines = EditLayout::parse(
+      R"~((5X,"Zone ",A," consists of the following numeric zones:"/1(5X,15I4)))~");
+  EditLayout inflowLine = EditLayout::parse(R"~((22X,"Zone",I3," to ",A," =",G14.5))~");
+  EditLayout outflowLine = EditLayout::parse(R"~((22X,"Zone ",A," to",I3," =",G14.5))~");
+};
+
+const CompositePageLayouts& layouts() {
+  static const CompositePageLayouts parsed;
+  return parsed;
+}
+
+// The member zones of one composite zone, in list order; a zone listed twice counts twice.
+struct Members {
+  std::span<const std::int32_t> zones;
+
+  bool contains(std::int32_t zone) const {
+    for (const std::int32_t member : zones) {
+      if (member == zone) return true;
+    }
+    return false;
+  }
+  // Sums in member order, starting from zero.
+  FlowPair termSum(const ZoneFlowTally& tally, std::int32_t slot) const {
+    FlowPair sum;
+    for (const std::int32_t member : zones) {
+      sum.in += tally.zoneTermFlows[member][slot].in;
+      sum.out += tally.zoneTermFlows[member][slot].out;
+    }
+    return sum;
+  }
+  FlowPair exchangeSum(const ZoneFlowTally& tally, std::int32_t partner) const {
+    FlowPair sum;
+    for (const std::int32_t member : zones) {
+      sum.in += tally.zoneExchangeMatrix[member][partner].in;
+      sum.out += tally.zoneExchangeMatrix[member][partner].out;
+    }
+    return sum;
+  }
+};
+
+void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
+                        const ZoneFlowTally& tally, std::int32_t highestZone, LineSink& listing,
+                        std::string_view reportTitle, std::string_view name, const Members& members,
+                        double totalIn, double totalOut) {
+  writePageStart(listing, reportTitle);
+  writeLayout(listing, layouts().heading, {name, timeStep, stressPeriod});
+  writeFree(listing);
+  std::array<Item, maxCompositeMembers + 1> memberItems;
+  memberItems[0] = name;
+  std::size_t itemCount = 1;
+  for (const std::int32_t member : members.zones) memberItems[itemCount++] = member;
+  writeLayout(listing, layouts().memberLines, std::span<const Item>(memberItems.data(), itemCount));
+  writeFree(listing);
+  writeColumnHeading(listing);
+  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+    writeTermLine(listing, labelText(tally.termLabelList[slot]), members.termSum(tally, slot).in);
+  }
+  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+    if (members.contains(partner)) continue;
+    const FlowPair sum = members.exchangeSum(tally, partner);
+    if (sum.in == 0.0 && sum.out == 0.0) continue;
+    writeLayout(listing, layouts().inflowLine, {partner, name, sum.in});
+  }
+  writeInflowTotal(listing, totalIn);
+  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+    writeTermLine(listing, labelText(tally.termLabelList[slot]), members.termSum(tally, slot).out);
+  }
+  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+    if (members.contains(partner)) continue;
+    const FlowPair sum = members.exchangeSum(tally, partner);
+    if (sum.in == 0.0 && sum.out == 0.0) continue;
+    writeLayout(listing, layouts().outflowLine, {name, partner, sum.out});
+  }
+  writeOutflowTotalAndDiscrepancy(listing, totalIn, totalOut);
+}
+
+}  // namespace
+
+void COMPPR(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
+            std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
+            const CompositeZoneList& composites) {
+  for (std::int32_t composite = 1; composite <= composites.compositeCount; ++composite) {
+    const Members members{
+        std::span<const std::int32_t>(composites.members[composite].data() + 1,
+                                      static_cast<std::size_t>(composites.memberCount[composite]))};
+    double totalIn = 0.0;
+    double totalOut = 0.0;
+    for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+      for (const std::int32_t member : members.zones) {
+        totalIn += tally.zoneTermFlows[member][slot].in;
+        totalOut += tally.zoneTermFlows[member][slot].out;
+      }
+    }
+    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+      if (members.contains(partner)) continue;
+      for (const std::int32_t member : members.zones) {
+        totalIn += tally.zoneExchangeMatrix[member][partner].in;
+        totalOut += tally.zoneExchangeMatrix[member][partner].out;
+      }
+    }
+    if (totalIn == 0.0 && totalOut == 0.0) continue;
+    const char nameCharacter = compositeZoneName(composite);
+    writeCompositePage(timeStep, stressPeriod, tally, highestZone, listing, reportTitle,
+                       std::string_view(&nameCharacter, 1), members, totalIn, totalOut);
+  }
+}
+
 }  // namespace varnostelk

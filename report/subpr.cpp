@@ -1,6 +1,84 @@
 #include "report/subpr.h"
-#include "common/run_failure.h"
+
+#include "listing/edit_layout.h"
+#include "listing/write_statement.h"
+#include "report/budget_page.h"
 
 namespace varnostelk {
-void SUBPR(std::int32_t, std::int32_t, ZoneFlowTally&, std::int32_t, LineSink&, std::string_view) {}
+
+namespace {
+
+struct ZonePageLayouts {
+  EditLayout heading = EditLayout::parse(
+      R"~((5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")))~");
+  EditLayout exchangeLine = EditLayout::parse(R"~((21X,"Zone",I3," to",I3," =",G14.5))~");
+};
+
+const ZonePageLayouts& layouts() {
+  static const ZonePageLayouts parsed;
+  return parsed;
+}
+
+// Accumulation fills only the pairs a < b; the report reads every pair from either side.
+void mirrorExchanges(ZoneFlowTally& tally, std::int32_t highestZone) {
+  auto& exchange = tally.zoneExchangeMatrix;
+  for (std::int32_t a = 0; a < highestZone; ++a) {
+    for (std::int32_t b = a + 1; b <= highestZone; ++b) {
+      exchange[b][a].in = exchange[a][b].out;
+      exchange[b][a].out = exchange[a][b].in;
+    }
+  }
+}
+
+bool exchangesWater(const FlowPair& pair) { return pair.in != 0.0 || pair.out != 0.0; }
+
+void writeZonePage(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
+                   std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
+                   std::int32_t zone, double totalIn, double totalOut) {
+  const auto& terms = tally.zoneTermFlows[zone];
+  const auto& exchange = tally.zoneExchangeMatrix[zone];
+  writePageStart(listing, reportTitle);
+  writeLayout(listing, layouts().heading, {zone, timeStep, stressPeriod});
+  writeFree(listing);
+  writeColumnHeading(listing);
+  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+    writeTermLine(listing, labelText(tally.termLabelList[slot]), terms[slot].in);
+  }
+  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+    if (!exchangesWater(exchange[partner])) continue;
+    writeLayout(listing, layouts().exchangeLine, {partner, zone, exchange[partner].in});
+  }
+  writeInflowTotal(listing, totalIn);
+  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+    writeTermLine(listing, labelText(tally.termLabelList[slot]), terms[slot].out);
+  }
+  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+    if (!exchangesWater(exchange[partner])) continue;
+    writeLayout(listing, layouts().exchangeLine, {zone, partner, exchange[partner].out});
+  }
+  writeOutflowTotalAndDiscrepancy(listing, totalIn, totalOut);
+}
+
+}  // namespace
+
+void SUBPR(std::int32_t timeStep, std::int32_t stressPeriod, ZoneFlowTally& tally,
+           std::int32_t highestZone, LineSink& listing, std::string_view reportTitle) {
+  mirrorExchanges(tally, highestZone);
+  for (std::int32_t zone = 1; zone <= highestZone; ++zone) {
+    double totalIn = 0.0;
+    double totalOut = 0.0;
+    for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+      totalIn += tally.zoneTermFlows[zone][slot].in;
+      totalOut += tally.zoneTermFlows[zone][slot].out;
+    }
+    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+      totalIn += tally.zoneExchangeMatrix[zone][partner].in;
+      totalOut += tally.zoneExchangeMatrix[zone][partner].out;
+    }
+    if (totalIn == 0.0 && totalOut == 0.0) continue;
+    writeZonePage(timeStep, stressPeriod, tally, highestZone, listing, reportTitle, zone, totalIn,
+                  totalOut);
+  }
+}
+
 }  // namespace varnostelk

@@ -1,0 +1,144 @@
+// Accumulation of one budget record into the tally on a grid of 100 x 100 x 100 cells.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "budget/accm.h"
+#include "budget/term_labels.h"
+#include "budget/zone_flow_tally.h"
+#include "driver/budgetfile/budget_reader.h"
+#include "driver/budgetfile/byte_source.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk {
+namespace {
+
+constexpr std::int32_t side = 100;
+constexpr std::int32_t highestZone = 6;
+
+TermLabel labelOf(const std::string& text) {
+  TermLabel label;
+  label.fill(' ');
+  for (std::size_t i = 0; i < text.size() && i < label.size(); ++i) label[i] = text[i];
+  return label;
+}
+
+// The grid, its zones and values, a tally whose time step has given out its constant-head
+// slot, and a budget file holding one list record.
+struct Model {
+  GridSize grid{side, side, side, side* side, side* side* side};
+  std::vector<std::int32_t> zones;
+  std::vector<float> values;
+  ZoneFlowTally tally;
+  std::unique_ptr<ByteSource> listFile;
+  std::unique_ptr<BudgetReader> reader;
+  std::int32_t listEntryCount = 0;
+
+  Model() {
+    const auto cells = static_cast<std::size_t>(grid.cellCount);
+    zones.resize(cells);
+    values.resize(cells);
+    std::vector<float> constantHead(cells, 0.0f);
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> flow(-100.0f, 100.0f);
+    for (std::int32_t k = 0; k < side; ++k) {
+      for (std::int32_t i = 0; i < side; ++i) {
+        for (std::int32_t j = 0; j < side; ++j) {
+          const auto cell = static_cast<std::size_t>((k * side + i) * side + j);
+          // Layer bands split into halves by column, a strip of cells in no zone.
+          zones[cell] = j < 3 ? 0 : 1 + (k / 34) * 2 + (j >= side / 2 ? 1 : 0);
+          values[cell] = flow(random);
+          // Constant-head cells along the last column of the top layer and the first row.
+          if ((k == 0 && j == side - 1) || (i == 0 && j % 10 == 5)) constantHead[cell] = 1.0f;
+        }
+      }
+    }
+    tally.clearTimeStep(highestZone);
+    RecordForm gridForm;
+    gridForm.storageForm = 1;
+    EmptySource none;
+    BudgetReader unused(none);
+    ACCM(constantHead, zones, grid, tally, constantHeadLabel, gridForm, unused);
+
+    BudgetFileWriter writer({side, side, side});
+    std::vector<BudgetFileWriter::Entry> entries;
+    std::uniform_int_distribution<std::int32_t> anyCell(1, grid.cellCount);
+    listEntryCount = 100000;
+    for (std::int32_t n = 0; n < listEntryCount; ++n) {
+      entries.push_back({anyCell(random), {flow(random)}});
+    }
+    writer.writeList(1, 1, "           WELLS", entries);
+    listFile = makeMemoryByteSource(writer.bytes(), "M2.BUD");
+    reader = std::make_unique<BudgetReader>(*listFile);
+    reader->setGrid(grid);
+  }
+
+  // A new time step whose slot 1 is the constant-head slot taken above.
+  void startTimeStep() {
+    tally.clearTimeStep(highestZone);
+    tally.nextTermSlot = 2;
+  }
+
+  class EmptySource : public ByteSource {
+   public:
+    std::size_t read(std::byte*, std::size_t) override { return 0; }
+    void rewind() override {}
+    const std::string& name() const override { return name_; }
+
+   private:
+    std::string name_ = "M2.BUD";
+  };
+};
+
+Model& model() {
+  static Model shared;
+  return shared;
+}
+
+void gridRecord(benchmark::State& state, const std::string& label) {
+  Model& m = model();
+  const TermLabel termLabel = labelOf(label);
+  RecordForm form;
+  form.storageForm = 1;
+  for (auto _ : state) {
+    m.startTimeStep();
+    ACCM(m.values, m.zones, m.grid, m.tally, termLabel, form, *m.reader);
+    benchmark::DoNotOptimize(m.tally.zoneTermFlows[1][2]);
+    benchmark::DoNotOptimize(m.tally.zoneExchangeMatrix[1][2]);
+  }
+  state.SetItemsProcessed(state.iterations() * m.grid.cellCount);
+}
+
+void BM_OrdinaryGridTerm(benchmark::State& state) { gridRecord(state, "         STORAGE"); }
+void BM_FlowRightFace(benchmark::State& state) { gridRecord(state, "FLOW RIGHT FACE "); }
+void BM_FlowFrontFace(benchmark::State& state) { gridRecord(state, "FLOW FRONT FACE "); }
+void BM_FlowLowerFace(benchmark::State& state) { gridRecord(state, "FLOW LOWER FACE "); }
+
+void BM_ListTerm(benchmark::State& state) {
+  Model& m = model();
+  for (auto _ : state) {
+    m.startTimeStep();
+    m.reader->rewind();
+    const auto header = m.reader->readRecordHeader();
+    RecordForm form;
+    m.reader->readRecordForm(*header, form);
+    ACCM(m.values, m.zones, m.grid, m.tally, header->termLabel, form, *m.reader);
+    benchmark::DoNotOptimize(m.tally.zoneTermFlows[1][2]);
+  }
+  state.SetItemsProcessed(state.iterations() * m.listEntryCount);
+}
+
+BENCHMARK(BM_OrdinaryGridTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowRightFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowFrontFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlowLowerFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListTerm)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varnostelk
+
+BENCHMARK_MAIN();

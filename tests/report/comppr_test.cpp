@@ -1,0 +1,154 @@
+#include "report/comppr.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "report/subpr.h"
+#include "tests/report/report_fixture.h"
+
+namespace varnostelk {
+namespace {
+
+CompositeZoneList compositesOf(std::initializer_list<std::vector<std::int32_t>> memberLists) {
+  CompositeZoneList list;
+  for (const std::vector<std::int32_t>& members : memberLists) {
+    const std::int32_t c = ++list.compositeCount;
+    for (const std::int32_t member : members) {
+      list.members[c][++list.memberCount[c]] = member;
+    }
+  }
+  return list;
+}
+
+// The composite pages of a time step, written as the run does: after the zone pages.
+std::string compositePages(TallyBuilder& step, std::int32_t highestZone,
+                           const CompositeZoneList& composites) {
+  StringSink zonePages;
+  SUBPR(1, 1, step.tally, highestZone, zonePages, blankTitle);
+  StringSink listing;
+  COMPPR(1, 1, step.tally, highestZone, listing, blankTitle, composites);
+  return listing.text();
+}
+
+TEST(COMPPR, WritesTheWorkedCompositePage) {
+  TallyBuilder step;
+  const std::int32_t storage = step.slot("STORAGE");
+  const std::int32_t constantHead = step.slot("CONSTANT HEAD");
+  const std::int32_t wells = step.slot("WELLS");
+  step.term(1, storage, 0.0, 12.75);
+  step.term(1, constantHead, 1250.5, 0.0);
+  step.term(1, wells, 0.0, 2000.0);
+  step.flow(1, 0, 3.5);
+  step.flow(2, 1, 845.25);
+  step.flow(1, 2, 79.0);
+  step.flow(3, 1, 40.0);
+  step.term(2, storage, 5.0, 0.0);
+  step.term(2, wells, 0.0, 100.0);
+  step.flow(0, 2, 10.0);
+  step.flow(2, 3, 15.5);
+
+  const std::vector<std::string> expected = {
+      "1",
+      std::string(81, ' '),
+      " ",
+      "     Flow Budget for Composite Zone A at Time Step  1 of Stress Period  1",
+      "     --------------------------------------------------------------------",
+      " ",
+      "     Zone A consists of the following numeric zones:",
+      "        1   2",
+      " ",
+      "                       Budget Term     Flow (L**3/T)",
+      "                       -----------------------------",
+      "",
+      "             IN:",
+      "             ---",
+      "                           STORAGE =    5.0000    ",
+      "                     CONSTANT HEAD =    1250.5    ",
+      "                             WELLS =    0.0000    ",
+      "                      Zone  0 to A =    10.000    ",
+      "                      Zone  3 to A =    40.000    ",
+      " ",
+      "                          Total IN =    1305.5    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    12.750    ",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                             WELLS =    2100.0    ",
+      "                      Zone A to  0 =    3.5000    ",
+      "                      Zone A to  3 =    15.500    ",
+      " ",
+      "                         Total OUT =    2131.8    ",
+      " ",
+      "                          IN - OUT =   -826.25    ",
+      " ",
+      "               Percent Discrepancy =              -48.08",
+  };
+  EXPECT_EQ(compositePages(step, 3, compositesOf({{1, 2}})), listingText(expected));
+}
+
+TEST(COMPPR, CompositesWithoutOutsideFlowWriteNothing) {
+  TallyBuilder step;
+  step.slot("WELLS");
+  step.flow(1, 2, 6.0);  // internal to composite A
+  step.flow(2, 1, 1.0);
+  step.term(3, 1, 0.0, 4.0);
+  const std::string text = compositePages(step, 3, compositesOf({{1, 2}, {1}, {3}}));
+  EXPECT_EQ(linesContaining(text, "Flow Budget"),
+            (std::vector<std::string>{
+                "     Flow Budget for Composite Zone B at Time Step  1 of Stress Period  1",
+                "     Flow Budget for Composite Zone C at Time Step  1 of Stress Period  1"}));
+  EXPECT_EQ(listingLines(text)[0], "1");
+}
+
+TEST(COMPPR, ARepeatedMemberCountsTwice) {
+  TallyBuilder step;
+  step.term(1, step.slot("WELLS"), 1.5, 0.25);
+  step.flow(0, 1, 2.0);
+  step.flow(1, 2, 3.0);
+  const std::string text = compositePages(step, 2, compositesOf({{1, 1}}));
+  EXPECT_EQ(linesContaining(text, " = "),
+            (std::vector<std::string>{"                             WELLS =    3.0000    ",
+                                      "                      Zone  0 to A =    4.0000    ",
+                                      "                      Zone  2 to A =    0.0000    ",
+                                      "                          Total IN =    7.0000    ",
+                                      "                             WELLS =   0.50000    ",
+                                      "                      Zone A to  0 =    0.0000    ",
+                                      "                      Zone A to  2 =    6.0000    ",
+                                      "                         Total OUT =    6.5000    ",
+                                      "                          IN - OUT =   0.50000    ",
+                                      "               Percent Discrepancy =                7.41"}));
+  EXPECT_EQ(linesContaining(text, "   1   1"), std::vector<std::string>{"        1   1"});
+}
+
+TEST(COMPPR, ACompositeOfEveryZoneHasOnlyZoneZeroAsPartner) {
+  TallyBuilder step;
+  step.flow(1, 2, 8.0);
+  step.flow(3, 0, 2.0);
+  step.flow(0, 2, 1.0);
+  const std::string text = compositePages(step, 3, compositesOf({{3, 1, 2}}));
+  EXPECT_EQ(linesContaining(text, " to "),
+            (std::vector<std::string>{"                      Zone  0 to A =    1.0000    ",
+                                      "                      Zone A to  0 =    2.0000    "}));
+  EXPECT_EQ(linesContaining(text, "   3   1   2"), std::vector<std::string>{"        3   1   2"});
+}
+
+TEST(COMPPR, TotalsRunOverSlotsThenMembers) {
+  // Slot by slot the ones come first and survive next to 1e16 (10000000272564224); member by
+  // member one of them would be added after it and lost.
+  const double big = 1e16f;
+  TallyBuilder step;
+  const std::int32_t first = step.slot("WELLS");
+  const std::int32_t second = step.slot("RECHARGE");
+  step.term(1, first, 1.0, 0.0);
+  step.term(2, first, 1.0, 0.0);
+  step.term(1, second, big, 0.0);
+  step.flow(1, 0, big);
+  const std::string text = compositePages(step, 2, compositesOf({{1, 2}}));
+  EXPECT_EQ(linesContaining(text, "IN - OUT"),
+            std::vector<std::string>{"                          IN - OUT =    2.0000    "});
+}
+
+}  // namespace
+}  // namespace varnostelk

@@ -1,0 +1,206 @@
+#include "report/subpr.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/report/report_fixture.h"
+
+namespace varnostelk {
+namespace {
+
+// Zone 1 with STORAGE, CONSTANT HEAD and WELLS, exchanging with zones 0 and 2.
+TallyBuilder exampleTimeStep() {
+  TallyBuilder step;
+  const std::int32_t storage = step.slot("STORAGE");
+  const std::int32_t constantHead = step.slot("CONSTANT HEAD");
+  const std::int32_t wells = step.slot("WELLS");
+  step.term(1, storage, 0.0, 12.75);
+  step.term(1, constantHead, 1250.5, 0.0);
+  step.term(1, wells, 0.0, 2000.0);
+  step.flow(1, 0, 3.5);
+  step.flow(2, 1, 845.25);
+  step.flow(1, 2, 79.0);
+  return step;
+}
+
+TEST(SUBPR, WritesTheWorkedZonePageAndTheMirrorPageOfItsPartner) {
+  TallyBuilder step = exampleTimeStep();
+  StringSink listing;
+  SUBPR(1, 1, step.tally, 2, listing, blankTitle);
+
+  const std::string title(81, ' ');
+  const std::vector<std::string> expected = {
+      // zone 1
+      "1",
+      title,
+      " ",
+      "     Flow Budget for Zone  1 at Time Step  1 of Stress Period  1",
+      "     -----------------------------------------------------------",
+      " ",
+      "                       Budget Term     Flow (L**3/T)",
+      "                       -----------------------------",
+      "",
+      "             IN:",
+      "             ---",
+      "                           STORAGE =    0.0000    ",
+      "                     CONSTANT HEAD =    1250.5    ",
+      "                             WELLS =    0.0000    ",
+      "                     Zone  0 to  1 =    0.0000    ",
+      "                     Zone  2 to  1 =    845.25    ",
+      " ",
+      "                          Total IN =    2095.8    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    12.750    ",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                             WELLS =    2000.0    ",
+      "                     Zone  1 to  0 =    3.5000    ",
+      "                     Zone  1 to  2 =    79.000    ",
+      " ",
+      "                         Total OUT =    2095.2    ",
+      " ",
+      "                          IN - OUT =   0.50000    ",
+      " ",
+      "               Percent Discrepancy =                0.02",
+      // zone 2: only its exchange with zone 1, seen from the other side
+      "1",
+      title,
+      " ",
+      "     Flow Budget for Zone  2 at Time Step  1 of Stress Period  1",
+      "     -----------------------------------------------------------",
+      " ",
+      "                       Budget Term     Flow (L**3/T)",
+      "                       -----------------------------",
+      "",
+      "             IN:",
+      "             ---",
+      "                           STORAGE =    0.0000    ",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                             WELLS =    0.0000    ",
+      "                     Zone  1 to  2 =    79.000    ",
+      " ",
+      "                          Total IN =    79.000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    0.0000    ",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                             WELLS =    0.0000    ",
+      "                     Zone  2 to  1 =    845.25    ",
+      " ",
+      "                         Total OUT =    845.25    ",
+      " ",
+      "                          IN - OUT =   -766.25    ",
+      " ",
+      "               Percent Discrepancy =             -165.81",
+  };
+  EXPECT_EQ(listing.text(), listingText(expected));
+}
+
+TEST(SUBPR, FillsTheMirrorHalfOfTheExchangeMatrix) {
+  TallyBuilder step;
+  step.flow(0, 2, 1.0);
+  step.flow(2, 0, 2.0);
+  step.flow(1, 2, 3.0);
+  step.flow(2, 3, 4.0);  // zone 3 lies above highestZone
+  StringSink listing;
+  SUBPR(1, 1, step.tally, 2, listing, blankTitle);
+
+  const auto& matrix = step.tally.zoneExchangeMatrix;
+  EXPECT_EQ(matrix[2][0], (FlowPair{1.0, 2.0}));
+  EXPECT_EQ(matrix[0][2], (FlowPair{2.0, 1.0}));
+  EXPECT_EQ(matrix[2][1], (FlowPair{3.0, 0.0}));
+  EXPECT_EQ(matrix[1][0], FlowPair{});
+  EXPECT_EQ(matrix[2][2], FlowPair{});
+  EXPECT_EQ(matrix[3][2], FlowPair{});
+}
+
+TEST(SUBPR, PercentDiscrepancyReachesPlusAndMinusTwoHundred) {
+  struct Case {
+    double in, out;
+    const char* line;
+  };
+  const Case cases[] = {
+      {5.0, 0.0, "               Percent Discrepancy =              200.00"},
+      {0.0, 5.0, "               Percent Discrepancy =             -200.00"},
+      {1.0, 3.0, "               Percent Discrepancy =             -100.00"},
+      {1e-300, 0.0, "               Percent Discrepancy =              200.00"},
+  };
+  for (const Case& c : cases) {
+    TallyBuilder step;
+    step.term(1, step.slot("WELLS"), c.in, c.out);
+    StringSink listing;
+    SUBPR(1, 1, step.tally, 1, listing, blankTitle);
+    EXPECT_EQ(linesContaining(listing.text(), "Percent"), std::vector<std::string>{c.line});
+  }
+}
+
+TEST(SUBPR, TotalsAddTheTermsInSlotOrderBeforeTheExchanges) {
+  // 1 + 1 + 1e16 keeps both ones; 1e16 + 1 + 1 loses them (1e16 is 10000000272564224).
+  const double big = 1e16f;
+  TallyBuilder step;
+  step.term(1, step.slot("WELLS"), 1.0, 0.0);
+  step.term(1, step.slot("RECHARGE"), 1.0, 0.0);
+  step.flow(2, 1, big);
+  step.flow(1, 0, big);
+  StringSink listing;
+  SUBPR(1, 1, step.tally, 2, listing, blankTitle);
+  EXPECT_EQ(linesContaining(listing.text(), "IN - OUT")[0],
+            "                          IN - OUT =    2.0000    ");
+}
+
+TEST(SUBPR, ZonesWithoutFlowWriteNothing) {
+  TallyBuilder step;
+  const std::int32_t wells = step.slot("WELLS");
+  step.term(1, wells, 1.0, 0.0);
+  step.term(3, wells, 0.0, 2.0);
+  step.term(4, wells, 0.0, 0.0);
+  StringSink listing;
+  SUBPR(7, 2, step.tally, 4, listing, blankTitle);
+  EXPECT_EQ(linesContaining(listing.text(), "Flow Budget"),
+            (std::vector<std::string>{
+                "     Flow Budget for Zone  1 at Time Step  7 of Stress Period  2",
+                "     Flow Budget for Zone  3 at Time Step  7 of Stress Period  2"}));
+  const std::vector<std::string> lines = listingLines(listing.text());
+  EXPECT_EQ(lines.size(), 2 * 24u) << "two pages of one term and no exchange";
+  EXPECT_EQ(lines[24], "1") << "the second page follows the first directly";
+}
+
+TEST(SUBPR, NothingToReportWritesNothing) {
+  TallyBuilder noTerms;  // no slot taken, no exchange
+  StringSink listing;
+  SUBPR(1, 1, noTerms.tally, 3, listing, blankTitle);
+
+  TallyBuilder noZones;
+  noZones.term(1, noZones.slot("WELLS"), 1.0, 0.0);
+  noZones.flow(0, 1, 5.0);
+  SUBPR(1, 1, noZones.tally, 0, listing, blankTitle);
+  EXPECT_EQ(listing.text(), "");
+  EXPECT_EQ(noZones.tally.zoneExchangeMatrix[1][0], FlowPair{}) << "no mirror step";
+}
+
+TEST(SUBPR, WithoutTermsAPageHoldsOnlyItsExchangeLines) {
+  TallyBuilder step;
+  step.flow(0, 1, 2.5);
+  StringSink listing;
+  SUBPR(1, 1, step.tally, 1, listing, blankTitle);
+  EXPECT_EQ(linesContaining(listing.text(), " = "),
+            (std::vector<std::string>{"                     Zone  0 to  1 =    2.5000    ",
+                                      "                          Total IN =    2.5000    ",
+                                      "                     Zone  1 to  0 =    0.0000    ",
+                                      "                         Total OUT =    0.0000    ",
+                                      "                          IN - OUT =    2.5000    ",
+                                      "               Percent Discrepancy =              200.00"}));
+}
+
+TEST(SUBPR, NumbersBeyondThreeColumnsShowAsAsterisks) {
+  TallyBuilder step;
+  step.term(1, step.slot("WELLS"), 1.0, 0.0);
+  StringSink listing;
+  SUBPR(1000, -100, step.tally, 1, listing, blankTitle);
+  EXPECT_EQ(linesContaining(listing.text(), "Flow Budget")[0],
+            "     Flow Budget for Zone  1 at Time Step*** of Stress Period***");
+}
+
+}  // namespace
+}  // namespace varnostelk
