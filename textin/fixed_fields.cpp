@@ -1,7 +1,49 @@
 #include "textin/fixed_fields.h"
+
 #include "common/run_failure.h"
+#include "textin/integer_text.h"
+#include "textin/message_text.h"
 
 namespace varnostelk {
-std::int32_t readIntegerField(std::string_view, std::size_t, std::size_t, const LineSource&) { return 0; }
-std::string readTextField(std::string_view, std::size_t, std::size_t w) { return std::string(w, 32); }
+
+namespace {
+
+// Columns firstColumn .. firstColumn + width - 1 of the line that exist.
+std::string_view fieldColumns(std::string_view line, std::size_t firstColumn, std::size_t width) {
+  if (firstColumn == 0 || firstColumn > line.size()) return {};
+  return line.substr(firstColumn - 1, width);
+}
+
+std::string columnRange(std::size_t firstColumn, std::size_t width) {
+  if (width <= 1) return "column " + std::to_string(firstColumn);
+  return "columns " + std::to_string(firstColumn) + "-" + std::to_string(firstColumn + width - 1);
+}
+
+}  // namespace
+
+std::int32_t readIntegerField(std::string_view line, std::size_t firstColumn, std::size_t width,
+                              const LineSource& source) {
+  const std::string_view field = fieldColumns(line, firstColumn, width);
+  const IntegerText parsed = parseIntegerText(field);
+  switch (parsed.fault) {
+    case IntegerTextFault::none:
+      return parsed.value;
+    case IntegerTextFault::notAnInteger:
+      throw fileFailureAtLine("integer field in " + columnRange(firstColumn, width) + " holds " +
+                                  quotedForMessage(field) + ", which is not a whole number",
+                              source.unit(), source.name(), source.lineNumber());
+    case IntegerTextFault::outOfRange:
+      break;
+  }
+  throw fileFailureAtLine("integer field in " + columnRange(firstColumn, width) + " holds " +
+                              quotedForMessage(field) + ", which is outside 32 bits",
+                          source.unit(), source.name(), source.lineNumber());
+}
+
+std::string readTextField(std::string_view line, std::size_t firstColumn, std::size_t width) {
+  std::string text(fieldColumns(line, firstColumn, width));
+  text.resize(width, ' ');
+  return text;
+}
+
 }  // namespace varnostelk

@@ -1,7 +1,159 @@
 #include "textin/line_source.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "common/run_failure.h"
 
 namespace varnostelk {
-std::unique_ptr<LineSource> makeStringLineSource(std::string, int, std::string) { throw RunFailure("not built yet"); }
-std::unique_ptr<LineSource> openFileLineSource(const std::string&, int) { throw RunFailure("not built yet"); }
+
+namespace {
+
+[[noreturn]] void throwLineTooLong(int unit, const std::string& name, std::int64_t lineNumber) {
+  throw fileFailureAtLine("line longer than " + std::to_string(maxTextLineLength) + " characters",
+                          unit, name, lineNumber);
+}
+
+std::string_view withoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+class StringLineSource : public LineSource {
+ public:
+  StringLineSource(std::string text, int unit, std::string name)
+      : text_(std::move(text)), unit_(unit), name_(std::move(name)) {}
+
+  std::optional<std::string_view> nextLine() override {
+    if (position_ >= text_.size()) return std::nullopt;
+    const std::string_view rest = std::string_view(text_).substr(position_);
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      position_ = text_.size();
+    } else {
+      position_ += end + 1;
+      line = withoutCarriageReturn(line);
+    }
+    ++lineNumber_;
+    if (line.size() > maxTextLineLength) throwLineTooLong(unit_, name_, lineNumber_);
+    return line;
+  }
+  std::int64_t lineNumber() const override { return lineNumber_; }
+  int unit() const override { return unit_; }
+  const std::string& name() const override { return name_; }
+
+ private:
+  std::string text_;
+  int unit_;
+  std::string name_;
+  std::size_t position_ = 0;
+  std::int64_t lineNumber_ = 0;
+};
+
+// Reads the file in large blocks; a line that lies wholly inside the block is handed out in
+// place, a line that crosses blocks is gathered in a line buffer.
+class FileLineSource : public LineSource {
+ public:
+  FileLineSource(std::FILE* file, std::string name, int unit)
+      : file_(file), unit_(unit), name_(std::move(name)), block_(blockSize) {}
+  ~FileLineSource() override { std::fclose(file_); }
+  FileLineSource(const FileLineSource&) = delete;
+  FileLineSource& operator=(const FileLineSource&) = delete;
+
+  std::optional<std::string_view> nextLine() override {
+    gathered_.clear();
+    bool anyByte = false;
+    for (;;) {
+      if (begin_ == end_ && !refill()) break;
+      anyByte = true;
+      const char* start = block_.data() + begin_;
+      const std::size_t available = end_ - begin_;
+      const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
+      if (lineFeed == nullptr) {
+        gather(start, available);
+        begin_ = end_;
+        continue;
+      }
+      const auto length = static_cast<std::size_t>(lineFeed - start);
+      begin_ += length + 1;
+      ++lineNumber_;
+      if (gathered_.empty()) return withoutCarriageReturn(std::string_view(start, length));
+      gather(start, length);
+      return finishGathered(withoutCarriageReturn(gathered_));
+    }
+    if (!anyByte) return std::nullopt;
+    ++lineNumber_;
+    return finishGathered(gathered_);
+  }
+  std::int64_t lineNumber() const override { return lineNumber_; }
+  int unit() const override { return unit_; }
+  const std::string& name() const override { return name_; }
+
+ private:
+  static constexpr std::size_t blockSize = 64 * 1024;
+
+  bool refill() {
+    if (endOfFile_) return false;
+    const std::size_t count = std::fread(block_.data(), 1, block_.size(), file_);
+    if (count == 0) {
+      if (std::ferror(file_)) {
+        const int error = errno;
+        throw fileFailureAtLine(std::string("read error: ") + std::strerror(error), unit_, name_,
+                                lineNumber_ + 1);
+      }
+      endOfFile_ = true;
+      return false;
+    }
+    begin_ = 0;
+    end_ = count;
+    return true;
+  }
+
+  void gather(const char* bytes, std::size_t count) {
+    // One more byte than the limit may be the CR of a CR LF line end.
+    if (gathered_.size() + count > maxTextLineLength + 1) {
+      throwLineTooLong(unit_, name_, lineNumber_ + 1);
+    }
+    gathered_.append(bytes, count);
+  }
+
+  std::string_view finishGathered(std::string_view line) const {
+    if (line.size() > maxTextLineLength) throwLineTooLong(unit_, name_, lineNumber_);
+    return line;
+  }
+
+  std::FILE* file_;
+  int unit_;
+  std::string name_;
+  std::vector<char> block_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool endOfFile_ = false;
+  std::string gathered_;
+  std::int64_t lineNumber_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LineSource> makeStringLineSource(std::string text, int unit, std::string name) {
+  return std::make_unique<StringLineSource>(std::move(text), unit, std::move(name));
+}
+
+std::unique_ptr<LineSource> openFileLineSource(const std::string& path, int unit) {
+  // The system call would stop at a zero byte and open a file of another name.
+  if (path.find('\0') != std::string::npos) {
+    throw fileFailure("cannot open the file: its name holds a zero byte", unit, path);
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    const int error = errno;
+    throw fileFailure(std::string("cannot open the file for reading: ") + std::strerror(error),
+                      unit, path);
+  }
+  return std::make_unique<FileLineSource>(file, path, unit);
+}
+
 }  // namespace varnostelk

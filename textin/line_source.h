@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,14 +9,18 @@
 
 namespace varnostelk {
 
+// The longest line a text file may hold; a longer one is a read failure, so that a file without
+// line ends cannot take unbounded memory.
+inline constexpr std::size_t maxTextLineLength = std::size_t{64} * 1024 * 1024;
+
 // A text file read line by line, from the first line on, never backwards. A line ends at LF;
-// a CR just before the LF is not part of it. Read failures name the unit, the file and the
-// line number.
+// a CR just before the LF is not part of it; a last line without LF counts. Read failures
+// name the unit, the file and the line number.
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  // The next line without its line end, or nothing at the end of the file. The view stays
-  // valid until the next call.
+  // The next line without its line end, or nothing at the end of the file (and at every call
+  // after it). The view stays valid until the next call.
   virtual std::optional<std::string_view> nextLine() = 0;
   // Number of the line last returned by nextLine (0 before the first).
   virtual std::int64_t lineNumber() const = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "common/limits.h"
 
@@ -15,7 +16,14 @@ struct CompositeZoneList {
   std::int32_t compositeCount = 0;
 };
 
-// The one-character name of composite zone c (1..80): A..Z, a..z, then punctuation.
+// The names of composite zones 1..80, one character each: A..Z, a..z, then the punctuation
+// characters of codes 33-37, 40-47, 58-64, 91-94 and 123-126 in ascending order.
+inline constexpr std::string_view CompositeNameAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!\"#$%()*+,-./:;<=>?@[\\]^{|}~";
+static_assert(CompositeNameAlphabet.size() == 80);
+
+// The one-character name of composite zone c (1..80): A..Z, a..z, then punctuation. Throws
+// RunFailure for any other c.
 char compositeZoneName(int c);
 
 }  // namespace varnostelk

@@ -1,0 +1,107 @@
+#include "textin/line_source.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "text_input_support.h"
+
+namespace varnostelk {
+namespace {
+
+using ::testing::HasSubstr;
+using ::varnostelk::testing::failureMessage;
+using ::varnostelk::testing::remainingLines;
+
+// The same file read from memory and from disk.
+class LineSourceTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void TearDown() override {
+    if (!path_.empty()) std::filesystem::remove(path_);
+  }
+
+  std::unique_ptr<LineSource> open(const std::string& text) {
+    if (!GetParam()) return makeStringLineSource(text, 11, "zones.txt");
+    path_ = ::testing::TempDir() + "line_source_test.txt";
+    std::ofstream(path_, std::ios::binary) << text;
+    return openFileLineSource(path_, 11);
+  }
+
+  std::string path_;
+};
+
+struct LineCase {
+  const char* text;
+  std::vector<std::string> lines;
+};
+
+TEST_P(LineSourceTest, SplitsLinesAtLineFeeds) {
+  const LineCase cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"last line without line end", {"last line without line end"}},
+      {"a\n\n\nb", {"a", "", "", "b"}},
+      {"a\rb\n", {"a\rb"}},    // a CR inside a line stays
+      {"a\r\r\n", {"a\r"}},    // only the CR just before the LF goes
+      {"tail\r", {"tail\r"}},  // no LF follows this CR
+  };
+  for (const LineCase& c : cases) {
+    auto source = open(c.text);
+    EXPECT_EQ(remainingLines(*source), c.lines) << c.text;
+    EXPECT_EQ(source->lineNumber(), static_cast<std::int64_t>(c.lines.size()));
+    EXPECT_FALSE(source->nextLine().has_value()) << "stays at the end";
+  }
+}
+
+TEST_P(LineSourceTest, KeepsZeroBytesAndNamesItsUnitAndFile) {
+  auto source = open(std::string("a\0b\r\nc", 6));
+  EXPECT_EQ(remainingLines(*source), (std::vector<std::string>{std::string("a\0b", 3), "c"}));
+  EXPECT_EQ(source->unit(), 11);
+  EXPECT_THAT(source->name(), HasSubstr(GetParam() ? "line_source_test.txt" : "zones.txt"));
+}
+
+TEST_P(LineSourceTest, LinesAcrossReadBlocksComeOutWhole) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    expected.push_back(std::string(static_cast<std::size_t>(i % 97) * 7, 'a' + i % 26));
+    text += expected.back() + (i % 3 == 0 ? "\r\n" : "\n");
+  }
+  auto source = open(text);
+  EXPECT_EQ(remainingLines(*source), expected);
+}
+
+TEST_P(LineSourceTest, ALineLongerThanTheLimitFailsNamingItsLine) {
+  std::string text = "first\r\n";
+  text += std::string(maxTextLineLength, '7') + "\r\n";  // just fits, CR LF included
+  text += std::string(maxTextLineLength + 1, '8');
+  auto source = open(text);
+  ASSERT_EQ(source->nextLine(), "first");
+  EXPECT_EQ(source->nextLine()->size(), maxTextLineLength);
+  const std::string message = failureMessage([&] { source->nextLine(); });
+  EXPECT_THAT(message, HasSubstr("line longer than 67108864 characters"));
+  EXPECT_THAT(message, HasSubstr("unit 11"));
+  EXPECT_THAT(message, HasSubstr("line 3)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MemoryAndDisk, LineSourceTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Disk" : "Memory"; });
+
+TEST(FileLineSourceTest, AFileThatCannotBeOpenedFailsNamingUnitAndFile) {
+  const std::string message =
+      failureMessage([] { openFileLineSource("no-such-dir/NOPE.TXT", 11); });
+  EXPECT_THAT(message, HasSubstr("cannot open"));
+  EXPECT_THAT(message, HasSubstr("(unit 11, file no-such-dir/NOPE.TXT)"));
+
+  // Never the file whose name ends at the zero byte.
+  const std::string path = ::testing::TempDir() + "line_source_zero";
+  std::ofstream(path) << "1\n";
+  EXPECT_THAT(failureMessage([&] { openFileLineSource(path + std::string(1, '\0') + "x", 11); }),
+              HasSubstr("its name holds a zero byte"));
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace varnostelk
