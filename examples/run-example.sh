@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds varnostelk and runs it on the bundled example flow model in a scratch copy, so the
+# repository stays clean, then shows the listing M2.BAL.
+#   examples/run-example.sh [plain|compact]    (default: compact)
+# "plain" uses the budget file written as plain full grids, "compact" the one written in
+# the compact forms; both hold the same flows and give the same listing.
+set -euo pipefail
+
+variant=${1:-compact}
+case $variant in
+  plain | compact) ;;
+  *)
+    echo "usage: $0 [plain|compact]" >&2
+    exit 2
+    ;;
+esac
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+example="$repo/examples/flow-model"
+# VARNOSTELK_BUILD_DIR picks another build directory than build/release.
+build=${VARNOSTELK_BUILD_DIR:-"$repo/build/release"}
+
+# Build quietly; show the build's output only when it fails.
+quietly() {
+  local output
+  if ! output=$("$@" 2>&1); then
+    echo "$output" >&2
+    echo "== build failed: $*" >&2
+    exit 1
+  fi
+}
+echo "== building varnostelk in $build"
+quietly cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release
+quietly cmake --build "$build" --target varnostelk -j "$(nproc)"
+
+scratch=$(mktemp -d)
+cp "$example/$variant/M2.BUD" "$example/M2.ZON" "$example/layer3.zon" "$scratch/"
+echo "== running varnostelk on the $variant example in $scratch"
+status=0
+(cd "$scratch" && "$build/varnostelk") || status=$?
+echo "== varnostelk exit status: $status"
+if [[ -f "$scratch/M2.BAL" ]]; then
+  echo "== $scratch/M2.BAL"
+  tr -d '\r' <"$scratch/M2.BAL"
+else
+  echo "== no listing was written" >&2
+fi
+exit "$status"
