@@ -103,5 +103,15 @@ TEST_F(ProgramRun, MissingBudgetFile) {
   EXPECT_EQ(get("M2.BAL"), bannerLines());
 }
 
+TEST_F(ProgramRun, AListingThatCannotBeWrittenIsAFailureOfUnit13) {
+  put("M2.BUD", smallBudget().bytes());
+  put("M2.ZON", twoZoneFile);
+  fs::create_directory(directory_ / "M2.BAL");
+  EXPECT_EQ(run(), 1);
+  const std::string errors = get("stderr.txt");
+  EXPECT_NE(errors.find("unit 13"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("M2.BAL"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace varnostelk::testing
