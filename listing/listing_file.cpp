@@ -48,16 +48,20 @@ ListingFile::~ListingFile() {
 }
 
 void ListingFile::writeLine(std::string_view line) {
+  if (failed_) return;
   errno = 0;
   if (!writeWithLineEnd(file_, line)) failWrite();
 }
 
 void ListingFile::flush() {
+  // A failed write is reported once; what the buffer still holds cannot be written either.
+  if (failed_) return;
   errno = 0;
   if (std::fflush(file_) != 0 || std::ferror(file_)) failWrite();
 }
 
-void ListingFile::failWrite() const {
+void ListingFile::failWrite() {
+  failed_ = true;
   throw fileFailure(reason("cannot write the listing file", errno), listingFileUnit, path_);
 }
 

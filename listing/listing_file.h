@@ -23,10 +23,11 @@ class ListingFile : public LineSink {
   void flush() override;
 
  private:
-  [[noreturn]] void failWrite() const;
+  [[noreturn]] void failWrite();
 
   std::string path_;
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
   std::unique_ptr<char[]> buffer_;
 };
 

@@ -30,13 +30,9 @@ class StringLineSource : public LineSource {
     if (position_ >= text_.size()) return std::nullopt;
     const std::string_view rest = std::string_view(text_).substr(position_);
     const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      position_ = text_.size();
-    } else {
-      position_ += end + 1;
-      line = withoutCarriageReturn(line);
-    }
+    // A last line without a line end loses its trailing CR too.
+    const std::string_view line = withoutCarriageReturn(rest.substr(0, end));
+    position_ = end == std::string_view::npos ? text_.size() : position_ + end + 1;
     ++lineNumber_;
     if (line.size() > maxTextLineLength) throwLineTooLong(unit_, name_, lineNumber_);
     return line;
@@ -86,7 +82,7 @@ class FileLineSource : public LineSource {
     }
     if (!anyByte) return std::nullopt;
     ++lineNumber_;
-    return finishGathered(gathered_);
+    return finishGathered(withoutCarriageReturn(gathered_));
   }
   std::int64_t lineNumber() const override { return lineNumber_; }
   int unit() const override { return unit_; }

@@ -43,9 +43,9 @@ TEST_P(LineSourceTest, SplitsLinesAtLineFeeds) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"last line without line end", {"last line without line end"}},
       {"a\n\n\nb", {"a", "", "", "b"}},
-      {"a\rb\n", {"a\rb"}},    // a CR inside a line stays
-      {"a\r\r\n", {"a\r"}},    // only the CR just before the LF goes
-      {"tail\r", {"tail\r"}},  // no LF follows this CR
+      {"a\rb\n", {"a\rb"}},  // a CR inside a line stays
+      {"a\r\r\n", {"a\r"}},  // only the CR just before the LF goes
+      {"tail\r", {"tail"}},  // the last line loses its trailing CR too
   };
   for (const LineCase& c : cases) {
     auto source = open(c.text);
