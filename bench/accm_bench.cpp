@@ -1,4 +1,6 @@
-// Accumulation of one budget record into the tally on a grid of 100 x 100 x 100 cells.
+// Accumulation of one budget record into the tally on a grid of 100 x 100 x 100 cells: whole
+// grids already in memory, and records streamed from a budget file in memory as the run reads
+// them (the reader's copy included; faces and zone runs found once, outside the timing).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "budget/accm.h"
+#include "budget/accumulation_workspace.h"
 #include "budget/term_labels.h"
 #include "budget/zone_flow_tally.h"
 #include "driver/budgetfile/budget_reader.h"
@@ -37,6 +40,12 @@ struct Model {
   std::unique_ptr<ByteSource> listFile;
   std::unique_ptr<BudgetReader> reader;
   std::int32_t listEntryCount = 0;
+  // One grid record of each label, streamed.
+  std::vector<std::unique_ptr<ByteSource>> gridFiles;
+  std::vector<std::unique_ptr<BudgetReader>> gridReaders;
+  std::vector<float> cellValues;
+  std::vector<std::int32_t> layerIndicators;
+  AccumulationWorkspace workspace;
 
   Model() {
     const auto cells = static_cast<std::size_t>(grid.cellCount);
@@ -75,6 +84,37 @@ struct Model {
     listFile = makeMemoryByteSource(writer.bytes(), "M2.BUD");
     reader = std::make_unique<BudgetReader>(*listFile);
     reader->setGrid(grid);
+
+    cellValues.resize(cells);
+    layerIndicators.resize(static_cast<std::size_t>(grid.cellsPerLayer));
+    workspace.cellValues = cellValues;
+    workspace.layerIndicators = layerIndicators;
+    std::vector<float> sparse(cells, 0.0f);
+    for (std::size_t cell = 0; cell < cells; cell += 97) sparse[cell] = values[cell];
+    for (const std::string& label : streamedLabels()) {
+      BudgetFileWriter gridWriter({side, side, side});
+      gridWriter.writeCompactGrid(1, 1, label, label == "   RIVER LEAKAGE" ? sparse : values);
+      gridFiles.push_back(makeMemoryByteSource(gridWriter.bytes(), "M2.BUD"));
+      gridReaders.push_back(std::make_unique<BudgetReader>(*gridFiles.back()));
+      gridReaders.back()->setGrid(grid);
+      // Finds the faces and zone runs once.
+      streamRecord(gridReaders.size() - 1);
+    }
+  }
+
+  static std::vector<std::string> streamedLabels() {
+    return {"         STORAGE", "   RIVER LEAKAGE", "FLOW RIGHT FACE ", "FLOW FRONT FACE ",
+            "FLOW LOWER FACE "};
+  }
+
+  void streamRecord(std::size_t index) {
+    startTimeStep();
+    BudgetReader& gridReader = *gridReaders[index];
+    gridReader.rewind();
+    const auto header = gridReader.readRecordHeader();
+    RecordForm form;
+    gridReader.readRecordForm(*header, form);
+    ACCM(zones, grid, tally, header->termLabel, form, gridReader, workspace);
   }
 
   // A new time step whose slot 1 is the constant-head slot taken above.
@@ -132,11 +172,33 @@ void BM_ListTerm(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * m.listEntryCount);
 }
 
+void streamed(benchmark::State& state, std::size_t index) {
+  Model& m = model();
+  for (auto _ : state) {
+    m.streamRecord(index);
+    benchmark::DoNotOptimize(m.tally.zoneTermFlows[1][2]);
+    benchmark::DoNotOptimize(m.tally.zoneExchangeMatrix[1][2]);
+  }
+  state.SetItemsProcessed(state.iterations() * m.grid.cellCount);
+  state.SetBytesProcessed(state.iterations() * m.grid.cellCount * 4);
+}
+
+void BM_StreamedOrdinaryGridTerm(benchmark::State& state) { streamed(state, 0); }
+void BM_StreamedSparseGridTerm(benchmark::State& state) { streamed(state, 1); }
+void BM_StreamedFlowRightFace(benchmark::State& state) { streamed(state, 2); }
+void BM_StreamedFlowFrontFace(benchmark::State& state) { streamed(state, 3); }
+void BM_StreamedFlowLowerFace(benchmark::State& state) { streamed(state, 4); }
+
 BENCHMARK(BM_OrdinaryGridTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowRightFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowFrontFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowLowerFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedOrdinaryGridTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedSparseGridTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedFlowRightFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedFlowFrontFace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedFlowLowerFace)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace varnostelk

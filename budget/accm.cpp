@@ -1,49 +1,20 @@
 #include "budget/accm.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "budget/constant_head_marking.h"
+#include "budget/face_walk.h"
+#include "budget/flow_parts.h"
 #include "budget/term_labels.h"
+#include "budget/zone_term_sums.h"
 
 namespace varnostelk {
 
 namespace {
-
-// The part of a value that is inflow and the part that is outflow, as non-negative amounts:
-// the value itself when it is above zero, else +0.0 (also for -0.0 and NaN). Adding +0.0 to a
-// non-negative sum leaves it as it was, so adding both parts gives the same sums as adding only
-// the non-zero one; the mask keeps the compiler from branching on the sign of every cell.
-inline double positivePart(double value) {
-  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(value > 0.0);
-  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & keep);
-}
-inline double negativePart(double value) { return positivePart(-value); }
-
-// The faces of one direction. The grid splits into blockCount runs of blockSize cells; within
-// a run, cell o and cell o + stride are neighbours for o < blockSize - stride.
-struct FaceWalk {
-  std::size_t stride = 1;
-  std::size_t blockSize = 1;
-  std::size_t blockCount = 0;
-  std::int32_t cellsAlong = 0;  // cells along the direction
-};
-
-FaceWalk faceWalkFor(TermKind kind, const GridSize& grid) {
-  const auto columns = static_cast<std::size_t>(grid.columns);
-  const auto rows = static_cast<std::size_t>(grid.rows);
-  const auto layers = static_cast<std::size_t>(grid.layers);
-  switch (kind) {
-    case TermKind::flowRightFace:
-      return {1, columns, rows * layers, grid.columns};
-    case TermKind::flowFrontFace:
-      return {columns, columns * rows, layers, grid.rows};
-    default:
-      return {columns * rows, columns * rows * layers, 1, grid.layers};
-  }
-}
 
 // The label in quotes, bytes that are not printable shown as \xHH.
 std::string quoted(const TermLabel& label) {
@@ -78,71 +49,46 @@ std::size_t readEntryCell(BudgetReader& reader, const TermLabel& label, std::int
   return static_cast<std::size_t>(entry.cellNumber - 1);
 }
 
-void addGridTerm(const float* values, const std::int32_t* zones, std::size_t cellCount,
-                 ZoneFlowTally& tally, std::int32_t slot) {
-  // Cells of one zone come in runs; each run is summed in registers, in cell order.
-  std::size_t start = 0;
-  while (start < cellCount) {
-    const std::int32_t zone = zones[start];
-    std::size_t end = start + 1;
-    while (end < cellCount && zones[end] == zone) ++end;
-    if (zone != 0) {
-      FlowPair& sum = tally.zoneTermFlows[zone][slot];
-      double in = sum.in;
-      double out = sum.out;
-      for (std::size_t cell = start; cell < end; ++cell) {
-        const double value = values[cell];
-        in += positivePart(value);
-        out += negativePart(value);
-      }
-      sum.in = in;
-      sum.out = out;
+// Calls use(cell, value) for every entry of a list-form record, in file order. The entries
+// are read a few at a time, and the cells' elements of `table` (which use reads) are fetched
+// from memory while the rest of the few are read: entries name cells all over the grid.
+template <typename Use>
+void forEachListEntry(BudgetReader& reader, const TermLabel& label, const RecordForm& form,
+                      std::int32_t cellCount, const std::int32_t* table, Use&& use) {
+  constexpr std::int32_t entriesAhead = 32;
+  std::array<std::size_t, entriesAhead> cells;
+  std::array<float, entriesAhead> values;
+  ListEntry entry;
+  for (std::int32_t n = 0; n < form.listEntryCount;) {
+    const std::int32_t count = std::min(entriesAhead, form.listEntryCount - n);
+    for (std::int32_t k = 0; k < count; ++k) {
+      cells[k] = readEntryCell(reader, label, form.valuesPerEntry, cellCount, entry);
+      values[k] = entry.value;
+      __builtin_prefetch(table + cells[k]);
     }
-    start = end;
+    for (std::int32_t k = 0; k < count; ++k) use(cells[k], values[k]);
+    n += count;
   }
 }
 
 void addListTerm(const std::int32_t* zones, const GridSize& grid, ZoneFlowTally& tally,
                  const TermLabel& label, const RecordForm& form, BudgetReader& reader,
                  std::int32_t slot) {
-  ListEntry entry;
-  for (std::int32_t n = 0; n < form.listEntryCount; ++n) {
-    const std::size_t cell =
-        readEntryCell(reader, label, form.valuesPerEntry, grid.cellCount, entry);
+  forEachListEntry(reader, label, form, grid.cellCount, zones, [&](std::size_t cell, float value) {
     const std::int32_t zone = zones[cell];
-    if (zone == 0) continue;
-    const double value = entry.value;
+    if (zone == 0) return;
     FlowPair& sum = tally.zoneTermFlows[zone][slot];
     sum.in += positivePart(value);
     sum.out += negativePart(value);
-  }
-}
-
-void markConstantHeadGrid(const float* values, std::size_t cellCount, ZoneFlowTally& tally) {
-  std::int32_t* flags = tally.constantHeadFlags.data();
-  std::int32_t flagged = 0;
-  for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    const std::int32_t flag = values[cell] != 0.0f ? 1 : 0;
-    flags[cell] = flag;
-    flagged += flag;
-  }
-  tally.constantHeadCellCount = flagged;
+  });
 }
 
 void markConstantHeadList(const GridSize& grid, ZoneFlowTally& tally, const TermLabel& label,
                           const RecordForm& form, BudgetReader& reader) {
-  std::int32_t* flags = tally.constantHeadFlags.data();
-  std::fill(flags, flags + grid.cellCount, 0);
-  tally.constantHeadCellCount = 0;
-  ListEntry entry;
-  for (std::int32_t n = 0; n < form.listEntryCount; ++n) {
-    const std::size_t cell =
-        readEntryCell(reader, label, form.valuesPerEntry, grid.cellCount, entry);
-    if (flags[cell] == 0) {
-      flags[cell] = 1;
-      ++tally.constantHeadCellCount;
-    }
-  }
+  ConstantHeadListMarking marking(tally, static_cast<std::size_t>(grid.cellCount));
+  forEachListEntry(reader, label, form, grid.cellCount, tally.constantHeadFlags.data(),
+                   [&](std::size_t cell, float) { marking.flag(cell); });
+  marking.finish();
 }
 
 std::int32_t takeSlot(ZoneFlowTally& tally, const TermLabel& label) {
@@ -160,13 +106,31 @@ bool constantHeadSlotIsCurrent(const ZoneFlowTally& tally) {
   return slot >= 1 && slot < tally.nextTermSlot && tally.termLabelList[slot] == constantHeadLabel;
 }
 
-// Passes 1 and 2: flow across faces between different zones, unless both cells are
-// constant-head. Pass 1 takes the faces whose lower cell lies in the higher zone, pass 2 the
-// others; the order of the passes fixes the rounding of the sums.
+void rejectListFormFaceFlow(const TermLabel& label, const RecordForm& form, BudgetReader& reader) {
+  if (isListForm(form.storageForm)) {
+    reader.fail("face-flow record " + quoted(label) + " is stored as a list (storage form " +
+                    std::to_string(form.storageForm) + "); face flows must be full grids",
+                reader.offset());
+  }
+}
+
+// Checked once the record's values are read, so that the offset is the end of the record.
+void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTally& tally,
+                                       BudgetReader& reader) {
+  if (tally.constantHeadCellCount > 0 && !constantHeadSlotIsCurrent(tally)) {
+    reader.fail("face-flow record " + quoted(label) +
+                    " comes before the constant-head record of its time step",
+                reader.offset());
+  }
+}
+
+// Passes 1 and 2 over a whole grid: flow across faces between different zones, unless both
+// cells are constant-head. Pass 1 takes the faces whose lower cell lies in the higher zone,
+// pass 2 the others; the order of the passes fixes the rounding of the sums.
 void addExchanges(const float* values, const std::int32_t* zones, const std::int32_t* flags,
                   const FaceWalk& walk, ZoneFlowTally& tally) {
   auto& exchange = tally.zoneExchangeMatrix;
-  const std::size_t faces = walk.blockSize - walk.stride;
+  const std::size_t faces = walk.facesPerBlock();
   for (std::size_t block = 0; block < walk.blockCount; ++block) {
     const std::size_t base = block * walk.blockSize;
     for (std::size_t cell = base; cell < base + faces; ++cell) {
@@ -197,12 +161,12 @@ void addExchanges(const float* values, const std::int32_t* zones, const std::int
   }
 }
 
-// Pass 3: flow between each constant-head cell of a zone and its neighbours that are not
-// constant-head, the upper face of a cell before its lower face.
+// Pass 3 over a whole grid: flow between each constant-head cell of a zone and its neighbours
+// that are not constant-head, the upper face of a cell before its lower face.
 void addConstantHeadFlow(const float* values, const std::int32_t* zones, const std::int32_t* flags,
                          const FaceWalk& walk, ZoneFlowTally& tally) {
   const std::int32_t slot = tally.constantHeadSlot;
-  const std::size_t faces = walk.blockSize - walk.stride;
+  const std::size_t faces = walk.facesPerBlock();
   for (std::size_t block = 0; block < walk.blockCount; ++block) {
     const std::size_t base = block * walk.blockSize;
     for (std::size_t position = 0; position < walk.blockSize; ++position) {
@@ -225,28 +189,102 @@ void addConstantHeadFlow(const float* values, const std::int32_t* zones, const s
   }
 }
 
-void addFaceFlows(const float* values, const std::int32_t* zones, const GridSize& grid,
-                  ZoneFlowTally& tally, const TermLabel& label, TermKind kind,
-                  const RecordForm& form, BudgetReader& reader) {
-  if (isListForm(form.storageForm)) {
-    reader.fail("face-flow record " + quoted(label) + " is stored as a list (storage form " +
-                    std::to_string(form.storageForm) + "); face flows must be full grids",
-                reader.offset());
-  }
-  const FaceWalk walk = faceWalkFor(kind, grid);
-  if (walk.cellsAlong < 2) return;
-  const bool addsConstantHeadFlow = tally.constantHeadCellCount > 0;
-  if (addsConstantHeadFlow && !constantHeadSlotIsCurrent(tally)) {
-    reader.fail("face-flow record " + quoted(label) +
-                    " comes before the constant-head record of its time step",
-                reader.offset());
-  }
+void addFaceFlowsOfGrid(const float* values, const std::int32_t* zones, const FaceWalk& walk,
+                        ZoneFlowTally& tally) {
   const std::int32_t* flags = tally.constantHeadFlags.data();
   addExchanges(values, zones, flags, walk, tally);
-  if (addsConstantHeadFlow) addConstantHeadFlow(values, zones, flags, walk, tally);
+  if (tally.constantHeadCellCount > 0) addConstantHeadFlow(values, zones, flags, walk, tally);
+}
+
+void addFaceFlows(std::span<const float> cellValues, std::span<const std::int32_t> zoneGrid,
+                  const GridSize& grid, ZoneFlowTally& tally, const TermLabel& label, TermKind kind,
+                  const RecordForm& form, BudgetReader& reader) {
+  rejectListFormFaceFlow(label, form, reader);
+  const FaceWalk walk = faceWalkFor(kind, grid);
+  if (walk.cellsAlong < 2) return;
+  rejectConstantHeadFlowWithoutSlot(label, tally, reader);
+  addFaceFlowsOfGrid(cellValues.data(), zoneGrid.data(), walk, tally);
+}
+
+void addStreamedFaceFlows(std::span<const std::int32_t> zoneGrid, const GridSize& grid,
+                          ZoneFlowTally& tally, const TermLabel& label, TermKind kind,
+                          const RecordForm& form, BudgetReader& reader,
+                          AccumulationWorkspace& workspace) {
+  rejectListFormFaceFlow(label, form, reader);
+  const FaceWalk walk = faceWalkFor(kind, grid);
+  BudgetReader::GridChunk chunk;
+  if (walk.cellsAlong < 2) {
+    // No faces: the values are read and not used.
+    reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
+    while (reader.nextGridChunk(chunk)) {
+    }
+    return;
+  }
+  DirectionFaces* faces = workspace.faceFlows.facesFor(kind, zoneGrid, grid, tally);
+  if (faces == nullptr) {
+    // Too many faces to keep: the record is held whole and walked face by face.
+    reader.readGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
+    rejectConstantHeadFlowWithoutSlot(label, tally, reader);
+    addFaceFlowsOfGrid(workspace.cellValues.data(), zoneGrid.data(), walk, tally);
+    return;
+  }
+  reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
+  faces->startGathering();
+  while (reader.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
+  faces->finishGathering();
+  rejectConstantHeadFlowWithoutSlot(label, tally, reader);
+  faces->addTo(tally);
 }
 
 }  // namespace
+
+void ACCM(std::span<const std::int32_t> zoneGrid, const GridSize& grid, ZoneFlowTally& tally,
+          const TermLabel& termLabel, const RecordForm& form, BudgetReader& reader,
+          AccumulationWorkspace& workspace) {
+  const auto cellCount = static_cast<std::size_t>(grid.cellCount);
+  const TermKind kind = classifyTermLabel(termLabel);
+  BudgetReader::GridChunk chunk;
+  switch (kind) {
+    case TermKind::constantHead: {
+      if (isListForm(form.storageForm)) {
+        markConstantHeadList(grid, tally, termLabel, form, reader);
+      } else {
+        ConstantHeadGridMarking marking(tally, cellCount);
+        reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
+        while (reader.nextGridChunk(chunk)) marking.add(chunk.firstCell, chunk.values);
+        marking.finish();
+      }
+      tally.constantHeadSlot = takeSlot(tally, termLabel);
+      return;
+    }
+    case TermKind::flowRightFace:
+    case TermKind::flowFrontFace:
+    case TermKind::flowLowerFace:
+      addStreamedFaceFlows(zoneGrid, grid, tally, termLabel, kind, form, reader, workspace);
+      return;
+    case TermKind::ordinary: {
+      const std::int32_t slot = tally.nextTermSlot;
+      if (isListForm(form.storageForm)) {
+        addListTerm(zoneGrid.data(), grid, tally, termLabel, form, reader, slot);
+      } else {
+        ZoneTermSums& sums = workspace.termSums;
+        sums.start(tally, slot);
+        const std::span<const ZoneRuns::Run> runs = workspace.zoneRuns.runsOf(zoneGrid);
+        reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
+        while (reader.nextGridChunk(chunk)) {
+          if (runs.empty()) {
+            sums.add(zoneGrid.data(), chunk.firstCell, chunk.values);
+          } else {
+            sums.add(runs, chunk.firstCell, chunk.values);
+          }
+        }
+        sums.storeTo(tally, slot);
+      }
+      takeSlot(tally, termLabel);
+      return;
+    }
+  }
+}
 
 void ACCM(std::span<const float> cellValues, std::span<const std::int32_t> zoneGrid,
           const GridSize& grid, ZoneFlowTally& tally, const TermLabel& termLabel,
@@ -258,7 +296,9 @@ void ACCM(std::span<const float> cellValues, std::span<const std::int32_t> zoneG
       if (isListForm(form.storageForm)) {
         markConstantHeadList(grid, tally, termLabel, form, reader);
       } else {
-        markConstantHeadGrid(cellValues.data(), cellCount, tally);
+        ConstantHeadGridMarking marking(tally, cellCount);
+        marking.add(0, cellValues.first(cellCount));
+        marking.finish();
       }
       tally.constantHeadSlot = takeSlot(tally, termLabel);
       return;
@@ -266,14 +306,17 @@ void ACCM(std::span<const float> cellValues, std::span<const std::int32_t> zoneG
     case TermKind::flowRightFace:
     case TermKind::flowFrontFace:
     case TermKind::flowLowerFace:
-      addFaceFlows(cellValues.data(), zoneGrid.data(), grid, tally, termLabel, kind, form, reader);
+      addFaceFlows(cellValues, zoneGrid, grid, tally, termLabel, kind, form, reader);
       return;
     case TermKind::ordinary: {
       const std::int32_t slot = tally.nextTermSlot;
       if (isListForm(form.storageForm)) {
         addListTerm(zoneGrid.data(), grid, tally, termLabel, form, reader, slot);
       } else {
-        addGridTerm(cellValues.data(), zoneGrid.data(), cellCount, tally, slot);
+        ZoneTermSums sums;
+        sums.start(tally, slot);
+        sums.add(zoneGrid.data(), 0, cellValues.first(cellCount));
+        sums.storeTo(tally, slot);
       }
       takeSlot(tally, termLabel);
       return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "budget/accm.h"
+#include "budget/large_table_allocator.h"
 #include "budget/zone_flow_tally.h"
 #include "common/grid_size.h"
 #include "common/limits.h"
@@ -51,12 +52,41 @@ std::string decimal(__int128 value) {
   return negative ? "-" + digits : digits;
 }
 
+// A table of zeros whose pages the system hands out only when they are first written, so that
+// a table the run does not need costs no memory. It starts on a cache line, where the system
+// copies file data into it fastest.
+template <typename T>
+class ZeroedTable {
+ public:
+  explicit ZeroedTable(std::size_t size)
+      : bytes_(static_cast<std::byte*>(std::calloc(size * sizeof(T) + alignment, 1))), size_(size) {
+    if (bytes_ == nullptr) throw std::bad_alloc();
+    const auto address = reinterpret_cast<std::uintptr_t>(bytes_.get());
+    values_ = reinterpret_cast<T*>(bytes_.get() + (alignment - address % alignment) % alignment);
+  }
+  std::span<T> span() { return {values_, size_}; }
+
+ private:
+  static constexpr std::size_t alignment = 64;
+  struct Free {
+    void operator()(std::byte* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<std::byte, Free> bytes_;
+  T* values_ = nullptr;
+  std::size_t size_;
+};
+
 // The tables of one run, allocated once with their full capacities.
 struct RunTables {
-  std::vector<std::int32_t> zoneGrid = std::vector<std::int32_t>(maxCells, 0);
-  std::vector<float> cellValues = std::vector<float>(maxCells, 0.0f);
-  std::vector<std::int32_t> layerIndicators = std::vector<std::int32_t>(maxCells, 0);
+  std::vector<std::int32_t, LargeTableAllocator<std::int32_t>> zoneGrid =
+      std::vector<std::int32_t, LargeTableAllocator<std::int32_t>>(maxCells);  // all 0
+  // Grid records are worked on piece by piece as they are read; these hold a record whole
+  // only where that is needed (layer-indicator records, face flows across very many faces,
+  // records read and not accumulated).
+  ZeroedTable<float> cellValues{maxCells};
+  ZeroedTable<std::int32_t> layerIndicators{maxCells};
   ZoneFlowTally tally;
+  AccumulationWorkspace accumulation;
   CompositeZoneList composites;
   std::int32_t highestZone = 0;
 };
@@ -173,10 +203,15 @@ class Run {
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
     bool timeStepOpen = false;
-    const std::span<float> cellValues(tables_->cellValues.data(),
-                                      static_cast<std::size_t>(grid_.cellCount));
-    const std::span<std::int32_t> layerIndicators(tables_->layerIndicators.data(),
-                                                  static_cast<std::size_t>(grid_.cellsPerLayer));
+    const std::span<float> cellValues =
+        tables_->cellValues.span().first(static_cast<std::size_t>(grid_.cellCount));
+    const std::span<std::int32_t> layerIndicators =
+        tables_->layerIndicators.span().first(static_cast<std::size_t>(grid_.cellsPerLayer));
+    AccumulationWorkspace& accumulation = tables_->accumulation;
+    accumulation.cellValues = cellValues;
+    accumulation.layerIndicators = layerIndicators;
+    // The zone grid is fixed from here on, so the faces found for it stay good.
+    accumulation.forgetZoneGrid();
 
     while (const auto header = reader.readRecordHeader()) {
       const std::uint64_t recordStart = reader.offset() - 36;
@@ -190,6 +225,13 @@ class Run {
         timeStepOpen = true;
         tally.clearTimeStep(tables_->highestZone);
       }
+      if (timeStepOpen && tally.nextTermSlot <= maxTermSlots) {
+        // The usual record: read and accumulated at once, its grid values piece by piece.
+        ACCM(zoneGrid(), grid_, tally, header->termLabel, form, reader, accumulation);
+        continue;
+      }
+      // A record read and not accumulated, or one past the last free slot (rejected once its
+      // data part is read, as a record cut short is reported before the slot count).
       reader.readGridValues(form.storageForm, cellValues, layerIndicators);
       if (isListForm(form.storageForm) && !timeStepOpen && form.listEntryCount > 0) {
         reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
@@ -201,9 +243,6 @@ class Run {
                                       std::to_string(currentStressPeriod) + " (record \"" +
                                       std::string(labelText(header->termLabel)) + "\")",
                                   budgetFileUnit, budgetFileName, recordStart);
-      }
-      if (timeStepOpen) {
-        ACCM(cellValues, zoneGrid(), grid_, tally, header->termLabel, form, reader);
       }
     }
     if (timeStepOpen) report(currentTimeStep, currentStressPeriod);

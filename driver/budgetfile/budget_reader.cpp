@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/limits.h"
 #include "common/run_failure.h"
@@ -19,6 +20,7 @@ namespace {
 
 // Large enough that grid records stream in few system calls, small enough to stay in cache.
 constexpr std::size_t bufferBytes = 256 * 1024;
+constexpr std::align_val_t bufferAlignment{4096};
 
 constexpr std::size_t headerBytes = 36;
 constexpr std::size_t compactHeaderBytes = 16;
@@ -57,6 +59,13 @@ std::string printableLabel(const TermLabel& label) {
 std::size_t cellsOf(std::int32_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
 
 }  // namespace
+
+BudgetReader::AlignedBytes::AlignedBytes(std::size_t size)
+    : bytes_(static_cast<std::byte*>(::operator new(size, bufferAlignment))), size_(size) {}
+
+void BudgetReader::AlignedBytes::Release::operator()(std::byte* bytes) const {
+  ::operator delete(bytes, bufferAlignment);
+}
 
 BudgetReader::BudgetReader(ByteSource& source) : source_(source), buffer_(bufferBytes) {}
 
@@ -136,16 +145,37 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   }
 }
 
-void BudgetReader::readGridValues(std::int32_t storageForm, std::span<float> cellValues,
-                                  std::span<std::int32_t> layerIndicators) {
-  if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
-
+void BudgetReader::checkGridTables(std::span<float> cellValues,
+                                   std::span<std::int32_t> layerIndicators,
+                                   bool needsIndicators) const {
   const std::size_t cellCount = cellsOf(grid_.cellCount);
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   if (cellValues.size() < cellCount) {
     throw RunFailure("the cell value table holds " + std::to_string(cellValues.size()) +
                      " values but the grid has " + std::to_string(cellCount) + " cells");
   }
+  if (needsIndicators && layerIndicators.size() < cellsPerLayer) {
+    throw RunFailure("the layer indicator table holds " + std::to_string(layerIndicators.size()) +
+                     " values but a layer has " + std::to_string(cellsPerLayer) + " cells");
+  }
+}
+
+void BudgetReader::readLayerIndicatorData(std::span<std::int32_t> indicators,
+                                          std::span<float> values) {
+  const std::uint64_t indicatorsOffset = consumed_;
+  readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
+              "the layer indicators");
+  checkLayerIndicators(indicators, indicatorsOffset);
+  readReals(values, "the data");
+}
+
+void BudgetReader::readGridValues(std::int32_t storageForm, std::span<float> cellValues,
+                                  std::span<std::int32_t> layerIndicators) {
+  if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
+
+  const std::size_t cellCount = cellsOf(grid_.cellCount);
+  const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
+  checkGridTables(cellValues, layerIndicators, storageForm == 3);
 
   switch (storageForm) {
     case 0:
@@ -153,18 +183,9 @@ void BudgetReader::readGridValues(std::int32_t storageForm, std::span<float> cel
       readReals(cellValues.first(cellCount), "the data");
       return;
     case 3: {
-      if (layerIndicators.size() < cellsPerLayer) {
-        throw RunFailure("the layer indicator table holds " +
-                         std::to_string(layerIndicators.size()) + " values but a layer has " +
-                         std::to_string(cellsPerLayer) + " cells");
-      }
       std::fill(cellValues.begin(), cellValues.begin() + cellCount, 0.0f);
       const std::span<std::int32_t> indicators = layerIndicators.first(cellsPerLayer);
-      const std::uint64_t indicatorsOffset = consumed_;
-      readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
-                  "the layer indicators");
-      checkLayerIndicators(indicators, indicatorsOffset);
-      readReals(cellValues.first(cellsPerLayer), "the data");
+      readLayerIndicatorData(indicators, cellValues.first(cellsPerLayer));
       // Every value moves from its layer-1 position to the layer its indicator names; the
       // layer-1 position is left 0 unless its indicator is 1.
       for (std::size_t p = 0; p < cellsPerLayer; ++p) {
@@ -181,6 +202,97 @@ void BudgetReader::readGridValues(std::int32_t storageForm, std::span<float> cel
       std::fill(cellValues.begin() + cellsPerLayer, cellValues.begin() + cellCount, 0.0f);
       return;
   }
+}
+
+void BudgetReader::startGridValues(std::int32_t storageForm, std::span<float> scratch,
+                                   std::span<std::int32_t> layerIndicators) {
+  gridStream_ = GridStream::none;
+  streamNextCell_ = 0;
+  if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
+
+  const std::size_t cellCount = cellsOf(grid_.cellCount);
+  const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
+  checkGridTables(scratch, layerIndicators, storageForm == 3);
+  if (storageForm == 3) {
+    const std::span<std::int32_t> indicators = layerIndicators.first(cellsPerLayer);
+    const std::span<float> values = scratch.first(cellsPerLayer);
+    readLayerIndicatorData(indicators, values);
+    const auto [lowest, highest] = std::minmax_element(indicators.begin(), indicators.end());
+    gridStream_ = GridStream::layers;
+    streamIndicators_ = indicators;
+    streamLayerValues_ = values;
+    // With more than one layer named the grid has at least two layers, so scratch has room
+    // for a second one.
+    streamLayerPiece_ =
+        *lowest == *highest ? std::span<float>() : scratch.subspan(cellsPerLayer, cellsPerLayer);
+    streamLayer_ = cellsPerLayer > 0 ? *lowest : 1;
+    streamLastLayer_ = cellsPerLayer > 0 ? *highest : 0;
+    return;
+  }
+  gridStream_ = GridStream::file;
+  streamValuesLeft_ = storageForm == 4 ? cellsPerLayer : cellCount;
+  streamDataOffset_ = consumed_;
+  streamDataBytes_ = streamValuesLeft_ * numberBytes;
+}
+
+bool BudgetReader::nextGridChunk(GridChunk& chunk) {
+  switch (gridStream_) {
+    case GridStream::file:
+      return nextStreamedChunk(chunk);
+    case GridStream::layers:
+      return nextLayerChunk(chunk);
+    case GridStream::none:
+      break;
+  }
+  return false;
+}
+
+bool BudgetReader::nextStreamedChunk(GridChunk& chunk) {
+  if (streamValuesLeft_ == 0) {
+    gridStream_ = GridStream::none;
+    return false;
+  }
+  // Values are handed out where they lie in the buffer, which holds whole, aligned values
+  // unless a short read of the source left part of one.
+  if (bufferEnd_ - bufferStart_ < numberBytes || bufferStart_ % numberBytes != 0) {
+    refill();
+    if (bufferEnd_ - bufferStart_ < numberBytes) {
+      failEndOfFile("the data", streamDataOffset_, streamDataBytes_,
+                    consumed_ - streamDataOffset_ + (bufferEnd_ - bufferStart_));
+    }
+  }
+  const std::size_t count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(streamValuesLeft_, (bufferEnd_ - bufferStart_) / numberBytes));
+  chunk.firstCell = streamNextCell_;
+  chunk.values = {reinterpret_cast<const float*>(buffer_.data() + bufferStart_), count};
+  bufferStart_ += count * numberBytes;
+  consumed_ += count * numberBytes;
+  streamValuesLeft_ -= count;
+  streamNextCell_ += count;
+  return true;
+}
+
+bool BudgetReader::nextLayerChunk(GridChunk& chunk) {
+  if (streamLayer_ > streamLastLayer_) {
+    gridStream_ = GridStream::none;
+    return false;
+  }
+  const std::int32_t layer = streamLayer_++;
+  const std::size_t cellsPerLayer = streamLayerValues_.size();
+  chunk.firstCell = static_cast<std::size_t>(layer - 1) * cellsPerLayer;
+  if (streamLayerPiece_.empty()) {
+    // Every position names this layer.
+    chunk.values = streamLayerValues_;
+    return true;
+  }
+  const std::int32_t* indicators = streamIndicators_.data();
+  const float* values = streamLayerValues_.data();
+  float* piece = streamLayerPiece_.data();
+  for (std::size_t p = 0; p < cellsPerLayer; ++p) {
+    piece[p] = indicators[p] == layer ? values[p] : 0.0f;
+  }
+  chunk.values = streamLayerPiece_;
+  return true;
 }
 
 ListEntry BudgetReader::readListEntry(std::int32_t valuesPerEntry) {
@@ -235,6 +347,7 @@ void BudgetReader::skipListEntries(std::int32_t listEntryCount, std::int32_t val
 
 void BudgetReader::rewind() {
   source_.rewind();
+  gridStream_ = GridStream::none;
   bufferStart_ = 0;
   bufferEnd_ = 0;
   consumed_ = 0;
@@ -249,9 +362,15 @@ void BudgetReader::fail(std::string_view what, std::uint64_t atOffset) const {
 }
 
 std::size_t BudgetReader::refill() {
+  const std::size_t left = bufferEnd_ - bufferStart_;
+  if (left > 0 && bufferStart_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + bufferStart_, left);
+  }
   bufferStart_ = 0;
-  bufferEnd_ = source_.read(buffer_.data(), buffer_.size());
-  return bufferEnd_;
+  bufferEnd_ = left;
+  const std::size_t got = source_.read(buffer_.data() + left, buffer_.size() - left);
+  bufferEnd_ += got;
+  return got;
 }
 
 std::size_t BudgetReader::readAvailable(std::byte* destination, std::size_t count) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,6 +37,23 @@ class BudgetReader {
   void readGridValues(std::int32_t storageForm, std::span<float> cellValues,
                       std::span<std::int32_t> layerIndicators);
 
+  // The same data part handed out in pieces, in cell order, so that a grid is worked on while
+  // its values are still in the cache: startGridValues, then nextGridChunk until it returns
+  // false. The pieces say what readGridValues would leave in cellValues, except that cells no
+  // piece covers hold 0 (the lower layers of form 4, layers no form-3 indicator names). Form 3
+  // reads its layer indicators and values at the start, into layerIndicators and scratch
+  // (sized as readGridValues wants them); forms 0, 1 and 4 stream through the reader's buffer.
+  // Failures are the same as readGridValues', the end of the file inside the data part
+  // included (reported when the piece it cuts short is asked for). Other forms give no piece.
+  struct GridChunk {
+    std::size_t firstCell = 0;  // 0 = cell 1
+    std::span<const float> values;
+  };
+  void startGridValues(std::int32_t storageForm, std::span<float> scratch,
+                       std::span<std::int32_t> layerIndicators);
+  // The next piece, valid until the next call on the reader; false when all are handed out.
+  bool nextGridChunk(GridChunk& chunk);
+
   // One list entry of `valuesPerEntry` values; the values after the first are read and
   // dropped. The cell number is not checked here.
   ListEntry readListEntry(std::int32_t valuesPerEntry);
@@ -52,6 +70,7 @@ class BudgetReader {
   std::size_t readAvailable(std::byte* destination, std::size_t count);
   // Discards up to `count` bytes through the buffer; returns how many there were.
   std::uint64_t skipAvailable(std::uint64_t count);
+  // Moves what is left in the buffer to its start and fills the rest; returns the bytes read.
   std::size_t refill();
   // Reads `count` bytes of the current record; the end of the file here is a failure.
   void readExactly(std::byte* destination, std::size_t count, std::string_view item);
@@ -61,6 +80,12 @@ class BudgetReader {
   void checkSizesAgainstGrid(const BudgetRecordHeader& header) const;
   void checkLayerIndicators(std::span<const std::int32_t> indicators,
                             std::uint64_t firstOffset) const;
+  void checkGridTables(std::span<float> cellValues, std::span<std::int32_t> layerIndicators,
+                       bool needsIndicators) const;
+  // Form 3: the layer indicators (checked) into layerIndicators, the values into cellValues.
+  void readLayerIndicatorData(std::span<std::int32_t> indicators, std::span<float> values);
+  bool nextStreamedChunk(GridChunk& chunk);
+  bool nextLayerChunk(GridChunk& chunk);
   [[noreturn]] void failEndOfFile(std::string_view item, std::uint64_t itemOffset,
                                   std::uint64_t needed, std::uint64_t present) const;
   // The current record as messages name it: its label, time step and stress period.
@@ -69,10 +94,37 @@ class BudgetReader {
   ByteSource& source_;
   GridSize grid_{};
   bool gridSet_ = false;
-  std::vector<std::byte> buffer_;
+  // The buffer starts on a page boundary: the system copies file data about twice as fast
+  // into a buffer that starts on a cache line as into one that does not.
+  class AlignedBytes {
+   public:
+    explicit AlignedBytes(std::size_t size);
+    std::byte* data() const { return bytes_.get(); }
+    std::size_t size() const { return size_; }
+
+   private:
+    struct Release {
+      void operator()(std::byte* bytes) const;
+    };
+    std::unique_ptr<std::byte[], Release> bytes_;
+    std::size_t size_;
+  };
+  AlignedBytes buffer_;
   std::size_t bufferStart_ = 0;
   std::size_t bufferEnd_ = 0;
   std::uint64_t consumed_ = 0;
+  // The grid record being handed out by nextGridChunk.
+  enum class GridStream { none, file, layers };
+  GridStream gridStream_ = GridStream::none;
+  std::size_t streamNextCell_ = 0;
+  std::uint64_t streamValuesLeft_ = 0;  // GridStream::file: values still in the file
+  std::uint64_t streamDataOffset_ = 0;
+  std::uint64_t streamDataBytes_ = 0;
+  std::span<const std::int32_t> streamIndicators_;  // GridStream::layers
+  std::span<const float> streamLayerValues_;
+  std::span<float> streamLayerPiece_;
+  std::int32_t streamLayer_ = 0;
+  std::int32_t streamLastLayer_ = 0;
   // The header last read and where it began, for checks and messages.
   BudgetRecordHeader record_{};
   std::uint64_t recordOffset_ = 0;

@@ -1,0 +1,249 @@
+// Writes the budget file and zone file of the throughput benchmark into a directory:
+//
+//   make_throughput_files DIRECTORY COLUMNS ROWS LAYERS TIME_STEPS
+//
+// Every time step holds nine records, as a transient run of a layered aquifer model writes
+// them: storage (full grid), constant head (list), the three face flows (full grids), wells
+// (list), recharge placed by layer indicators, drains (list of two values per entry) and
+// river leakage (a full grid that is zero almost everywhere). The zone file divides the
+// layers into seven zones, leaves a corner of the grid in zone 0 and names two composite
+// zones. The same arguments always give the same bytes.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk {
+namespace {
+
+struct Shape {
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+  std::int32_t layers = 0;
+
+  std::int32_t cellsPerLayer() const { return columns * rows; }
+  std::int32_t cellCount() const { return cellsPerLayer() * layers; }
+  // Zero-based layer, row and column; the index of the cell in cell order.
+  std::int32_t index(std::int32_t k, std::int32_t i, std::int32_t j) const {
+    return (k * rows + i) * columns + j;
+  }
+};
+
+// An outcrop in one corner belongs to no zone; below it the layers fall into an upper
+// aquifer split east-west, an aquitard split into three bands of rows and a lower aquifer
+// holding a lens of its own.
+std::int32_t zoneOf(const Shape& s, std::int32_t k, std::int32_t i, std::int32_t j) {
+  if (j >= s.columns * 9 / 10 && i < s.rows * 12 / 100) return 0;
+  if (k < s.layers / 4) return j < s.columns / 2 ? 1 : 2;
+  if (k < s.layers * 6 / 10) return i < s.rows / 3 ? 3 : i < s.rows * 2 / 3 ? 4 : 5;
+  const bool inLens = j >= s.columns / 4 && j < s.columns * 3 / 4 && i >= s.rows * 4 / 10 &&
+                      i < s.rows * 6 / 10 && k >= s.layers * 7 / 10 && k < s.layers * 85 / 100;
+  return inLens ? 7 : 6;
+}
+
+// A lake along the west edge and a river reach across the middle of the top layer.
+bool isConstantHead(const Shape& s, std::int32_t k, std::int32_t i, std::int32_t j) {
+  if (k != 0) return false;
+  return j == 0 || (i == s.rows / 2 && j >= s.columns / 4 && j < s.columns / 2);
+}
+
+std::string zoneFileText(const Shape& s) {
+  std::string text = std::to_string(s.layers) + " " + std::to_string(s.rows) + " " +
+                     std::to_string(s.columns) + "\n";
+  char control[64];
+  // Free-format rows, no echo of the layer in the listing.
+  std::snprintf(control, sizeof control, "%-10s%10d%-20s%10d\n", "INTERNAL", 0, "", -1);
+  for (std::int32_t k = 0; k < s.layers; ++k) {
+    text += control;
+    for (std::int32_t i = 0; i < s.rows; ++i) {
+      // Each row as runs of one zone number: "100*1 80*2 20*0".
+      std::int32_t j = 0;
+      while (j < s.columns) {
+        const std::int32_t zone = zoneOf(s, k, i, j);
+        std::int32_t end = j + 1;
+        while (end < s.columns && zoneOf(s, k, i, end) == zone) ++end;
+        if (j > 0) text += ' ';
+        text += std::to_string(end - j) + "*" + std::to_string(zone);
+        j = end;
+      }
+      text += '\n';
+    }
+  }
+  text += "   1   2\n";
+  text += "   3   4   5   7\n";
+  return text;
+}
+
+class BudgetFileMaker {
+ public:
+  BudgetFileMaker(const Shape& shape, const std::string& path, std::uint64_t seed)
+      : shape_(shape),
+        file_(path, std::ios::binary | std::ios::trunc),
+        random_(seed),
+        values_(static_cast<std::size_t>(shape.cellCount())) {
+    if (!file_) throw std::runtime_error("cannot create " + path);
+  }
+
+  void writeTimeStep(std::int32_t step) {
+    const std::int32_t period = 1;
+    fillValues(-12, 6);
+    append([&](BudgetFileWriter& w) {
+      w.writeCompactGrid(step, period, "         STORAGE", values_);
+    });
+    writeConstantHead(step, period);
+    for (const char* label : {"FLOW RIGHT FACE ", "FLOW FRONT FACE ", "FLOW LOWER FACE "}) {
+      fillValues(-20, 10);
+      append([&](BudgetFileWriter& w) { w.writeCompactGrid(step, period, label, values_); });
+    }
+    writeWells(step, period);
+    writeRecharge(step, period);
+    writeDrains(step, period);
+    writeRiver(step, period);
+  }
+
+  void close() {
+    file_.close();
+    if (!file_) throw std::runtime_error("cannot write the budget file");
+  }
+
+ private:
+  // One record at a time, appended to the file, so that the whole file is never held.
+  template <typename Write>
+  void append(Write write) {
+    BudgetFileWriter writer({shape_.columns, shape_.rows, shape_.layers});
+    write(writer);
+    file_.write(writer.bytes().data(), static_cast<std::streamsize>(writer.bytes().size()));
+  }
+
+  // A flow of random sign whose magnitude spans 2^lowest .. 2^highest.
+  float flow(std::int32_t lowest, std::int32_t highest) {
+    const double mantissa = std::uniform_real_distribution<double>(-1.0, 1.0)(random_);
+    const std::int32_t exponent =
+        std::uniform_int_distribution<std::int32_t>(lowest, highest)(random_);
+    return static_cast<float>(std::ldexp(mantissa, exponent));
+  }
+  void fillValues(std::int32_t lowest, std::int32_t highest) {
+    for (float& value : values_) value = flow(lowest, highest);
+  }
+  std::int32_t anyCell() {
+    return std::uniform_int_distribution<std::int32_t>(1, shape_.cellCount())(random_);
+  }
+
+  void writeConstantHead(std::int32_t step, std::int32_t period) {
+    std::vector<BudgetFileWriter::Entry> entries;
+    for (std::int32_t i = 0; i < shape_.rows; ++i) {
+      for (std::int32_t j = 0; j < shape_.columns; ++j) {
+        if (isConstantHead(shape_, 0, i, j)) {
+          entries.push_back({shape_.index(0, i, j) + 1, {flow(-8, 8)}});
+        }
+      }
+    }
+    append([&](BudgetFileWriter& w) { w.writeList(step, period, "   CONSTANT HEAD", entries); });
+  }
+
+  void writeWells(std::int32_t step, std::int32_t period) {
+    std::vector<BudgetFileWriter::Entry> entries(
+        static_cast<std::size_t>(shape_.cellCount() / 500));
+    for (auto& entry : entries) entry = {anyCell(), {-std::abs(flow(0, 12))}};
+    append([&](BudgetFileWriter& w) { w.writeList(step, period, "           WELLS", entries); });
+  }
+
+  // Recharge reaches the highest active layer: layer 1 mostly, deeper under the dry strip
+  // along the west edge.
+  void writeRecharge(std::int32_t step, std::int32_t period) {
+    const auto positions = static_cast<std::size_t>(shape_.cellsPerLayer());
+    std::vector<std::int32_t> layers(positions, 1);
+    std::vector<float> rates(positions);
+    for (std::size_t p = 0; p < positions; ++p) {
+      const std::int32_t j = static_cast<std::int32_t>(p) % shape_.columns;
+      if (j > 0 && j < shape_.columns / 10) layers[p] = std::min(shape_.layers, 2 + j % 2);
+      rates[p] = std::abs(flow(-12, -4));
+    }
+    append([&](BudgetFileWriter& w) {
+      w.writeLayerIndicatorGrid(step, period, "        RECHARGE", layers, rates);
+    });
+  }
+
+  void writeDrains(std::int32_t step, std::int32_t period) {
+    const std::vector<std::string> names = {"COND"};
+    std::vector<BudgetFileWriter::Entry> entries(
+        static_cast<std::size_t>(shape_.cellCount() / 200));
+    for (auto& entry : entries) entry = {anyCell(), {-std::abs(flow(-6, 6)), std::abs(flow(0, 4))}};
+    append([&](BudgetFileWriter& w) {
+      w.writeMultiValueList(step, period, "          DRAINS", names, entries);
+    });
+  }
+
+  // Leakage along the river reach and at a scatter of one cell in two hundred.
+  void writeRiver(std::int32_t step, std::int32_t period) {
+    std::fill(values_.begin(), values_.end(), 0.0f);
+    for (std::int32_t j = 0; j < shape_.columns; ++j) {
+      values_[static_cast<std::size_t>(shape_.index(0, shape_.rows / 2, j))] = flow(-6, 6);
+    }
+    for (std::int32_t n = 0; n < shape_.cellCount() / 200; ++n) {
+      values_[static_cast<std::size_t>(anyCell() - 1)] = flow(-6, 6);
+    }
+    append([&](BudgetFileWriter& w) {
+      w.writeCompactGrid(step, period, "   RIVER LEAKAGE", values_);
+    });
+  }
+
+  Shape shape_;
+  std::ofstream file_;
+  std::mt19937_64 random_;
+  std::vector<float> values_;
+};
+
+std::int32_t positiveArgument(const char* text, const char* what) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < 1 || value > 1000000) {
+    throw std::invalid_argument(std::string(what) + " must be a number from 1 to 1000000");
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+int run(int argc, char** argv) {
+  if (argc != 6) {
+    std::cerr << "usage: make_throughput_files DIRECTORY COLUMNS ROWS LAYERS TIME_STEPS\n";
+    return 2;
+  }
+  const std::string directory = argv[1];
+  const Shape shape{positiveArgument(argv[2], "COLUMNS"), positiveArgument(argv[3], "ROWS"),
+                    positiveArgument(argv[4], "LAYERS")};
+  const std::int32_t steps = positiveArgument(argv[5], "TIME_STEPS");
+  if (std::int64_t{shape.columns} * shape.rows * shape.layers > 1000000) {
+    throw std::invalid_argument("the grid holds more than 1000000 cells");
+  }
+
+  std::ofstream zones(directory + "/M2.ZON", std::ios::binary | std::ios::trunc);
+  zones << zoneFileText(shape);
+  zones.close();
+  if (!zones) throw std::runtime_error("cannot write " + directory + "/M2.ZON");
+
+  BudgetFileMaker budget(shape, directory + "/M2.BUD", 20240815u + shape.cellCount());
+  for (std::int32_t step = 1; step <= steps; ++step) budget.writeTimeStep(step);
+  budget.close();
+  return 0;
+}
+
+}  // namespace
+}  // namespace varnostelk
+
+int main(int argc, char** argv) {
+  try {
+    return varnostelk::run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::cerr << "make_throughput_files: " << failure.what() << '\n';
+    return 1;
+  }
+}

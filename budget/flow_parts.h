@@ -1,0 +1,87 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "budget/zone_flow_tally.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace varnostelk {
+
+// The part of a value that is inflow and the part that is outflow, as non-negative amounts:
+// the value itself when it is above zero, else +0.0 (also for -0.0 and NaN). Adding +0.0 to a
+// non-negative sum leaves it as it was, so adding both parts gives the same sums as adding only
+// the non-zero one; the mask keeps the compiler from branching on the sign of every cell.
+inline double positivePart(double value) {
+  const std::uint64_t keep = 0 - static_cast<std::uint64_t>(value > 0.0);
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(value) & keep);
+}
+inline double negativePart(double value) { return positivePart(-value); }
+
+// An (in, out) sum held in registers while a run of values is added to it. add(q) adds the
+// positive part of q to `in` and the negative part to `out`; addReversed(q) adds them the other
+// way round (flow whose sign counts from the other side of the face). Both sums get exactly the
+// additions the two scalar forms give, in the same order.
+#if defined(__SSE2__)
+class InOutSum {
+ public:
+  explicit InOutSum(const FlowPair& start) : sums_(_mm_set_pd(start.out, start.in)) {}
+
+  void add(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(-0.0, 0.0))); }
+  void addReversed(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(0.0, -0.0))); }
+  // add(value) when reversed is 0, addReversed(value) when it is 1, without a branch.
+  void add(float value, std::uint32_t reversed) {
+    const __m128d flip =
+        _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(std::uint64_t{reversed} << 63)));
+    sums_ = _mm_add_pd(sums_, parts(value, _mm_xor_pd(_mm_set_pd(-0.0, 0.0), flip)));
+  }
+  void storeTo(FlowPair& pair) const {
+    _mm_storel_pd(&pair.in, sums_);
+    _mm_storeh_pd(&pair.out, sums_);
+  }
+
+ private:
+  // Lane 0 the value, lane 1 its negation (or the other way round), each kept when above zero
+  // and else +0.0: MAXPD gives its second operand for NaN and for -0.0 against +0.0.
+  static __m128d parts(float value, __m128d signs) {
+    const __m128d both = _mm_set1_pd(static_cast<double>(value));
+    return _mm_max_pd(_mm_xor_pd(both, signs), _mm_setzero_pd());
+  }
+
+  __m128d sums_;
+};
+#else
+class InOutSum {
+ public:
+  explicit InOutSum(const FlowPair& start) : in_(start.in), out_(start.out) {}
+
+  void add(float value) {
+    in_ += positivePart(value);
+    out_ += negativePart(value);
+  }
+  void addReversed(float value) {
+    out_ += positivePart(value);
+    in_ += negativePart(value);
+  }
+  void add(float value, std::uint32_t reversed) {
+    if (reversed != 0) {
+      addReversed(value);
+    } else {
+      add(value);
+    }
+  }
+  void storeTo(FlowPair& pair) const {
+    pair.in = in_;
+    pair.out = out_;
+  }
+
+ private:
+  double in_;
+  double out_;
+};
+#endif
+
+}  // namespace varnostelk

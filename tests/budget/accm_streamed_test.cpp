@@ -1,0 +1,297 @@
+// Accumulation as the run does it — every record read from the budget file and worked on
+// piece by piece while it streams through the reader's buffer, the faces of the zone grid and
+// the constant-head cells kept from record to record — against the plain transcription of the
+// rules, bit for bit. The grids are larger than the reader's buffer and not a multiple of it,
+// the values span sixty binary orders of magnitude with random signs (so that any other order
+// of additions rounds differently), and the constant-head cells change between time steps,
+// also to the same set in another order and to the same set in another storage form.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "budget/accm.h"
+#include "budget/accumulation_workspace.h"
+#include "tests/budget/accm_fixture.h"
+#include "tests/budget/plain_accumulation.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk {
+namespace {
+
+using Entry = BudgetFileWriter::Entry;
+
+enum class Zoning { blocks, random };
+
+struct Scenario {
+  std::string name;
+  std::int32_t columns, rows, layers;
+  Zoning zoning;
+  // 0: what is kept may take the usual room; otherwise it may take no more than this, so that
+  // records go over the whole grid instead.
+  std::size_t keptLimit = 0;
+};
+
+class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    const Scenario& s = GetParam();
+    grid = makeGrid(s.columns, s.rows, s.layers);
+    cells = static_cast<std::size_t>(grid.cellCount);
+    zones.resize(cells);
+    for (std::int32_t k = 0; k < grid.layers; ++k) {
+      for (std::int32_t i = 0; i < grid.rows; ++i) {
+        for (std::int32_t j = 0; j < grid.columns; ++j) {
+          std::int32_t& zone = zones[cellOf(k, i, j)];
+          if (s.zoning == Zoning::random) {
+            zone = std::uniform_int_distribution<std::int32_t>(0, 5)(random);
+          } else if (j * 10 >= grid.columns * 8 && i * 10 < grid.rows * 3) {
+            zone = 0;  // a corner outside every zone
+          } else {
+            zone = 1 + (k * 3 / grid.layers) * 3 + (j * 3 / std::max(grid.columns, 1)) +
+                   (i * 2 >= grid.rows && k * 3 >= grid.layers * 2 ? 10 : 0);
+          }
+        }
+      }
+    }
+    cellValues.assign(cells, 0.0f);
+    layerIndicators.assign(static_cast<std::size_t>(grid.cellsPerLayer), 0);
+    for (ZoneFlowTally* t : {&streamed, &inMemory, &expected}) *t = ZoneFlowTally{};
+    if (s.keptLimit == 0) {
+      workspace = std::make_unique<AccumulationWorkspace>();
+    } else {
+      workspace = std::make_unique<AccumulationWorkspace>(
+          AccumulationWorkspace{{}, {}, FaceFlowCache(s.keptLimit), ZoneRuns(s.keptLimit), {}});
+    }
+    workspace->cellValues = cellValues;
+    workspace->layerIndicators = layerIndicators;
+  }
+
+  std::size_t cellOf(std::int32_t k, std::int32_t i, std::int32_t j) const {
+    return static_cast<std::size_t>((k * grid.rows + i) * grid.columns + j);
+  }
+
+  // A flow whose magnitude lies anywhere from 2^-30 to 2^30, or an exact zero of either sign.
+  float flow() {
+    const std::int32_t pick = std::uniform_int_distribution<std::int32_t>(0, 19)(random);
+    if (pick == 0) return 0.0f;
+    if (pick == 1) return -0.0f;
+    const float mantissa = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random);
+    return std::ldexp(mantissa, std::uniform_int_distribution<std::int32_t>(-30, 30)(random));
+  }
+  std::vector<float> flows(std::size_t count) {
+    std::vector<float> values(count);
+    for (float& v : values) v = flow();
+    return values;
+  }
+  // Mostly zero, with a few runs of flows.
+  std::vector<float> sparseFlows() {
+    std::vector<float> values(cells, 0.0f);
+    for (std::size_t start = 0; start < cells; start += 997) {
+      for (std::size_t c = start; c < std::min(cells, start + 3); ++c) values[c] = flow();
+    }
+    return values;
+  }
+  std::int32_t anyCellNumber() {
+    return std::uniform_int_distribution<std::int32_t>(1, grid.cellCount)(random);
+  }
+
+  // Writes a grid-form record in `storageForm` and returns the value of every cell it gives.
+  // Form 3 places the values in layers from lowestLayer on (as far as the grid has them).
+  std::vector<float> writeGrid(BudgetFileWriter& writer, std::int32_t step, std::string_view label,
+                               std::int32_t storageForm, std::vector<float> values,
+                               std::int32_t lowestLayer = 1) {
+    const auto perLayer = static_cast<std::size_t>(grid.cellsPerLayer);
+    switch (storageForm) {
+      case 0:
+        writer.writePlainGrid(step, 1, label, values);
+        return values;
+      case 1:
+        writer.writeCompactGrid(step, 1, label, values);
+        return values;
+      case 3: {
+        std::vector<std::int32_t> layers(perLayer);
+        std::vector<float> layerValues(values.begin(), values.begin() + perLayer);
+        std::vector<float> placed(cells, 0.0f);
+        for (std::size_t p = 0; p < perLayer; ++p) {
+          layers[p] = std::uniform_int_distribution<std::int32_t>(
+              std::min(lowestLayer, grid.layers), grid.layers)(random);
+          placed[static_cast<std::size_t>(layers[p] - 1) * perLayer + p] = layerValues[p];
+        }
+        writer.writeLayerIndicatorGrid(step, 1, label, layers, layerValues);
+        return placed;
+      }
+      default: {
+        std::vector<float> layerOne(values.begin(), values.begin() + perLayer);
+        writer.writeLayerOneGrid(step, 1, label, layerOne);
+        std::fill(values.begin() + perLayer, values.end(), 0.0f);
+        return values;
+      }
+    }
+  }
+
+  // Constant-head cells: scattered ones, whole runs of neighbours along every direction
+  // (faces between two constant-head cells) and cells on the edges of the grid.
+  std::vector<std::int32_t> constantHeadCells(std::int32_t variant) {
+    std::vector<std::int32_t> numbers;
+    for (std::size_t c = static_cast<std::size_t>(variant); c < cells; c += 37 + variant) {
+      numbers.push_back(static_cast<std::int32_t>(c + 1));
+    }
+    const std::size_t run = std::min<std::size_t>(cells, 50 + variant * 7);
+    for (std::size_t c = cells / 3; c < cells / 3 + run && c < cells; ++c) {
+      numbers.push_back(static_cast<std::int32_t>(c + 1));
+    }
+    for (std::size_t c = cells / 2; c < cells; c += static_cast<std::size_t>(grid.cellsPerLayer)) {
+      numbers.push_back(static_cast<std::int32_t>(c + 1));
+    }
+    numbers.push_back(1);
+    numbers.push_back(grid.cellCount);
+    return numbers;
+  }
+
+  // Writes one time step of records and gives each to the plain transcription.
+  void writeTimeStep(BudgetFileWriter& writer, std::int32_t step) {
+    PlainAccumulation plain{grid, zones, expected};
+    expected.clearTimeStep(maxZoneNumber);
+    plain.ordinary(writeGrid(writer, step, "         STORAGE", step % 2, flows(cells)));
+
+    // Constant-head cells, time step by time step: a list; the same cells shuffled and
+    // repeated in a list of three values; other cells in a list; the same cells in a grid;
+    // other cells in a grid of other non-zero values; the same cells in a list again.
+    const std::int32_t cellSet[6] = {0, 0, 1, 1, 2, 2};
+    std::vector<std::int32_t> numbers = constantHeadCells(cellSet[step - 1]);
+    if (step != 4 && step != 5) {
+      if (step == 2) {
+        std::shuffle(numbers.begin(), numbers.end(), random);
+        numbers.push_back(numbers.front());
+      }
+      std::vector<Entry> entries;
+      for (const std::int32_t n : numbers) entries.push_back({n, {flow(), 1.0f, 2.0f}});
+      if (step != 2) {
+        for (Entry& e : entries) e.values.resize(1);
+        writer.writeList(step, 1, "   CONSTANT HEAD", entries);
+      } else {
+        writer.writeMultiValueList(step, 1, "   CONSTANT HEAD",
+                                   std::vector<std::string>{"HEAD", "COND"}, entries);
+      }
+      plain.constantHeadList(numbers);
+    } else {
+      std::vector<float> marks(cells, 0.0f);
+      for (const std::int32_t n : numbers) {
+        marks[static_cast<std::size_t>(n - 1)] = step == 4 ? -1.5f : 4.0e-20f;
+      }
+      marks[cells / 4] = -0.0f;  // not constant-head
+      plain.constantHead(writeGrid(writer, step, "   CONSTANT HEAD", step == 4 ? 1 : 0, marks));
+    }
+
+    const char* faceLabels[3] = {"FLOW RIGHT FACE ", "FLOW FRONT FACE ", "FLOW LOWER FACE "};
+    const std::int32_t faceForms[4] = {1, 0, 3, 4};
+    for (std::int32_t axis = 0; axis < 3; ++axis) {
+      const std::int32_t form = faceForms[(step + axis) % 4];
+      // Layer-indicator face flows leave out the top layer, or the top two.
+      plain.faceFlow(axis,
+                     writeGrid(writer, step, faceLabels[axis], form, flows(cells), 2 + step % 2));
+    }
+
+    std::vector<Entry> wells;
+    std::vector<std::pair<std::int32_t, float>> wellValues;
+    for (int n = 0; n < 3000; ++n) {
+      wells.push_back({anyCellNumber(), {flow()}});
+      wellValues.emplace_back(wells.back().cellNumber, wells.back().values[0]);
+    }
+    writer.writeList(step, 1, "           WELLS", wells);
+    plain.ordinaryList(wellValues);
+
+    plain.ordinary(writeGrid(writer, step, "        RECHARGE", 3, flows(cells)));
+
+    std::vector<Entry> drains;
+    std::vector<std::pair<std::int32_t, float>> drainValues;
+    for (int n = 0; n < 2000; ++n) {
+      drains.push_back({anyCellNumber(), {flow(), flow(), flow()}});
+      drainValues.emplace_back(drains.back().cellNumber, drains.back().values[0]);
+    }
+    writer.writeMultiValueList(step, 1, "          DRAINS",
+                               std::vector<std::string>{"COND", "ELEV"}, drains);
+    plain.ordinaryList(drainValues);
+
+    plain.ordinary(writeGrid(writer, step, "   RIVER LEAKAGE", 1, sparseFlows()));
+    plain.ordinary(writeGrid(writer, step, "              ET", 4, flows(cells)));
+  }
+
+  // Reads the records back as the run does, and through the whole-grid form of ACCM.
+  void accumulate(const std::string& bytes) {
+    streamed.clearTimeStep(maxZoneNumber);
+    inMemory.clearTimeStep(maxZoneNumber);
+    auto source = makeMemoryByteSource(bytes, "M2.BUD");
+    BudgetReader reader(*source);
+    reader.setGrid(grid);
+    RecordForm form;
+    while (const auto header = reader.readRecordHeader()) {
+      reader.readRecordForm(*header, form);
+      ACCM(zones, grid, streamed, header->termLabel, form, reader, *workspace);
+    }
+    EXPECT_EQ(reader.offset(), bytes.size());
+
+    auto again = makeMemoryByteSource(bytes, "M2.BUD");
+    BudgetReader wholeGrids(*again);
+    wholeGrids.setGrid(grid);
+    std::vector<float> values(cells);
+    std::vector<std::int32_t> indicators(static_cast<std::size_t>(grid.cellsPerLayer));
+    while (const auto header = wholeGrids.readRecordHeader()) {
+      wholeGrids.readRecordForm(*header, form);
+      wholeGrids.readGridValues(form.storageForm, values, indicators);
+      ACCM(values, zones, grid, inMemory, header->termLabel, form, wholeGrids);
+    }
+  }
+
+  GridSize grid;
+  std::size_t cells = 0;
+  std::vector<std::int32_t> zones;
+  std::vector<float> cellValues;
+  std::vector<std::int32_t> layerIndicators;
+  std::unique_ptr<AccumulationWorkspace> workspace;
+  ZoneFlowTally streamed;
+  ZoneFlowTally inMemory;
+  ZoneFlowTally expected;
+  std::mt19937 random{20240815};
+};
+
+TEST_P(StreamedAccumulation, GivesThePlainSumsBitForBit) {
+  for (std::int32_t step = 1; step <= 6; ++step) {
+    SCOPED_TRACE("time step " + std::to_string(step));
+    BudgetFileWriter writer({grid.columns, grid.rows, grid.layers});
+    writeTimeStep(writer, step);
+    accumulate(writer.bytes());
+    expectBitForBit(streamed, expected);
+    expectBitForBit(inMemory, expected);
+    EXPECT_TRUE(std::equal(expected.constantHeadFlags.begin(),
+                           expected.constantHeadFlags.begin() + grid.cellCount,
+                           streamed.constantHeadFlags.begin()));
+    EXPECT_EQ(streamed.nextTermSlot, expected.nextTermSlot);
+    EXPECT_EQ(streamed.constantHeadSlot, expected.constantHeadSlot);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, StreamedAccumulation,
+    ::testing::Values(
+        // 76,921 cells: a little more than the 65,536 values of the reader's buffer.
+        Scenario{"ZoneBlocks", 97, 61, 13, Zoning::blocks},
+        // Exactly two buffers of values, the data part starting inside the first.
+        Scenario{"TwoBuffers", 64, 32, 64, Zoning::blocks},
+        // One layer: lower faces have no neighbour.
+        Scenario{"OneLayer", 300, 250, 1, Zoning::blocks},
+        // One column of 70,001 layers: only lower faces, one cell per layer.
+        Scenario{"OneColumn", 1, 1, 70001, Zoning::blocks},
+        Scenario{"Small", 5, 4, 3, Zoning::blocks},
+        Scenario{"RandomZones", 97, 61, 13, Zoning::random},
+        // Too little room to keep faces or zone runs: every record goes over the whole grid.
+        Scenario{"RandomZonesWholeGrid", 97, 61, 13, Zoning::random, 1},
+        Scenario{"ZoneBlocksWholeGrid", 97, 61, 13, Zoning::blocks, 1}),
+    [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace varnostelk

@@ -1,0 +1,194 @@
+// Grid records handed out piece by piece (startGridValues, nextGridChunk) say what
+// readGridValues leaves in cellValues, leave the file at the same place and fail the same way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/run_failure.h"
+#include "driver/budgetfile/budget_reader.h"
+#include "driver/budgetfile/byte_source.h"
+#include "reader_test_support.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk::testing {
+namespace {
+
+using Entry = BudgetFileWriter::Entry;
+
+// Values of every size and sign, none of them zero, so that a misplaced piece shows.
+std::vector<float> numbered(std::size_t count, float scale) {
+  std::vector<float> values(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = (static_cast<float>(i % 1000) + 0.25f) * (i % 2 == 0 ? scale : -scale);
+  }
+  return values;
+}
+
+// One record as read by each way: the grid it gives and where the file then stands.
+struct GridRead {
+  std::vector<float> grid;
+  std::uint64_t endOffset = 0;
+  bool operator==(const GridRead&) const = default;
+};
+
+// Reads every record; grid-form records whole or in pieces, list entries one by one.
+std::vector<GridRead> readGrids(const std::string& bytes, const GridSize& grid, bool inPieces) {
+  auto source = makeMemoryByteSource(bytes, testFileName);
+  BudgetReader reader(*source);
+  reader.setGrid(grid);
+  const auto cells = static_cast<std::size_t>(grid.cellCount);
+  std::vector<float> cellValues(cells, 7.0f);
+  std::vector<std::int32_t> layerIndicators(static_cast<std::size_t>(grid.cellsPerLayer));
+  std::vector<GridRead> reads;
+  RecordForm form;
+  while (const auto header = reader.readRecordHeader()) {
+    reader.readRecordForm(*header, form);
+    GridRead read;
+    if (isListForm(form.storageForm)) {
+      for (std::int32_t n = 0; n < form.listEntryCount; ++n) {
+        reader.readListEntry(form.valuesPerEntry);
+      }
+    } else if (!inPieces) {
+      reader.readGridValues(form.storageForm, cellValues, layerIndicators);
+      read.grid = cellValues;
+    } else {
+      read.grid.assign(cells, 0.0f);
+      reader.startGridValues(form.storageForm, cellValues, layerIndicators);
+      BudgetReader::GridChunk chunk;
+      std::size_t covered = 0;
+      while (reader.nextGridChunk(chunk)) {
+        EXPECT_GE(chunk.firstCell, covered) << "pieces overlap or go back";
+        EXPECT_FALSE(chunk.values.empty());
+        EXPECT_LE(chunk.firstCell + chunk.values.size(), cells);
+        // A piece of the buffer (256 KB) or, for layer indicators, one layer.
+        EXPECT_LE(chunk.values.size(),
+                  std::max<std::size_t>(65536, static_cast<std::size_t>(grid.cellsPerLayer)));
+        std::copy(chunk.values.begin(), chunk.values.end(), read.grid.begin() + chunk.firstCell);
+        covered = chunk.firstCell + chunk.values.size();
+      }
+      EXPECT_FALSE(reader.nextGridChunk(chunk)) << "pieces after the last";
+    }
+    read.endOffset = reader.offset();
+    reads.push_back(std::move(read));
+  }
+  return reads;
+}
+
+// The failure message of reading the file, or nothing.
+std::optional<std::string> failureOf(const std::string& bytes, const GridSize& grid,
+                                     bool inPieces) {
+  try {
+    readGrids(bytes, grid, inPieces);
+  } catch (const RunFailure& failure) {
+    return std::string(failure.what());
+  }
+  return std::nullopt;
+}
+
+// 150,000 cells: a grid record spans more than two buffers.
+const BudgetFileWriter::Grid bigGrid{300, 250, 2};
+
+std::string everyGridForm() {
+  BudgetFileWriter w(bigGrid);
+  const std::size_t cells = 150000;
+  const std::size_t perLayer = 75000;
+  w.writePlainGrid(1, 1, "         STORAGE", numbered(cells, 1.0f));
+  w.writeList(1, 1, "           WELLS", std::vector<Entry>{{5, {1.0f}}, {149999, {2.0f}}});
+  w.writeCompactGrid(1, 1, "FLOW RIGHT FACE ", numbered(cells, 3.0f));
+  std::vector<std::int32_t> layers(perLayer, 1);
+  for (std::size_t p = 0; p < perLayer; p += 3) layers[p] = 2;
+  w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", layers, numbered(perLayer, 5.0f));
+  // Every position in layer 2: layer 1 is given by no piece.
+  w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector<std::int32_t>(perLayer, 2),
+                            numbered(perLayer, 6.0f));
+  // Every position in layer 1.
+  w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector<std::int32_t>(perLayer, 1),
+                            numbered(perLayer, 7.0f));
+  w.writeLayerOneGrid(1, 1, "              ET", numbered(perLayer, 9.0f));
+  w.writeMultiValueList(1, 1, "          DRAINS", std::vector<std::string>{"COND"},
+                        std::vector<Entry>{{3, {1.0f, 2.0f}}});
+  w.writeCompactGrid(1, 1, "   RIVER LEAKAGE", numbered(cells, 11.0f));
+  return w.bytes();
+}
+
+TEST(GridStreaming, PiecesGiveWhatTheWholeGridReadGives) {
+  const GridSize grid = gridOf(bigGrid.columns, bigGrid.rows, bigGrid.layers);
+  const std::string bytes = everyGridForm();
+  const std::vector<GridRead> whole = readGrids(bytes, grid, false);
+  const std::vector<GridRead> pieces = readGrids(bytes, grid, true);
+  ASSERT_EQ(whole.size(), 9u);
+  ASSERT_EQ(pieces.size(), whole.size());
+  for (std::size_t r = 0; r < whole.size(); ++r) {
+    EXPECT_TRUE(pieces[r] == whole[r]) << "record " << r + 1;
+  }
+  EXPECT_EQ(pieces.back().endOffset, bytes.size());
+}
+
+TEST(GridStreaming, TheWorkedLayerIndicatorExampleInPieces) {
+  BudgetFileWriter w({2, 2, 3});
+  w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{1, 3, 2, 1},
+                            std::vector{10.0f, 20.0f, 30.0f, 40.0f});
+  const auto reads = readGrids(w.bytes(), gridOf(2, 2, 3), true);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].grid, (std::vector<float>{10, 0, 0, 40, 0, 0, 30, 0, 0, 20, 0, 0}));
+}
+
+// Cut inside every part of every grid form, at the first byte, inside a value, at the end of
+// a buffer and beyond: the same message (and byte offset) either way.
+TEST(GridStreaming, ACutRecordFailsAsTheWholeGridReadFails) {
+  const GridSize grid = gridOf(bigGrid.columns, bigGrid.rows, bigGrid.layers);
+  const std::string bytes = everyGridForm();
+  std::vector<std::size_t> cuts;
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 65521) cuts.push_back(cut);
+  for (const std::size_t near : {std::size_t{36}, std::size_t{262144}, std::size_t{600036},
+                                 std::size_t{600052}, bytes.size() - 600000, bytes.size() - 1}) {
+    for (std::size_t d = 0; d < 6; ++d) cuts.push_back(near + d);
+  }
+  std::size_t failures = 0;
+  for (const std::size_t cut : cuts) {
+    const std::string shortened = bytes.substr(0, cut);
+    const auto whole = failureOf(shortened, grid, false);
+    const auto pieces = failureOf(shortened, grid, true);
+    EXPECT_EQ(pieces, whole) << "cut at " << cut;
+    if (whole) ++failures;
+  }
+  EXPECT_GT(failures, cuts.size() / 2);
+}
+
+TEST(GridStreaming, LayerIndicatorsOutsideTheGridAreRejectedAlike) {
+  BudgetFileWriter w({2, 2, 3});
+  w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{1, 4, 2, 1},
+                            std::vector{10.0f, 20.0f, 30.0f, 40.0f});
+  const GridSize grid = gridOf(2, 2, 3);
+  const auto whole = failureOf(w.bytes(), grid, false);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(failureOf(w.bytes(), grid, true), whole);
+  EXPECT_TRUE(failsAt([&] { readGrids(w.bytes(), grid, true); }, 56, "in layer 4"));
+}
+
+TEST(GridStreaming, ListFormsAndOtherFormsGiveNoPiece) {
+  BudgetFileWriter w({2, 1, 1});
+  w.writeList(1, 1, "           WELLS", std::vector<Entry>{{1, {1.0f}}});
+  auto source = makeMemoryByteSource(w.bytes(), testFileName);
+  BudgetReader reader(*source);
+  reader.setGrid(gridOf(2, 1, 1));
+  const auto header = reader.readRecordHeader();
+  RecordForm form;
+  reader.readRecordForm(*header, form);
+  std::vector<float> cellValues(2);
+  std::vector<std::int32_t> layerIndicators(2);
+  const std::uint64_t before = reader.offset();
+  for (const std::int32_t storageForm : {2, 5, 6, -1}) {
+    reader.startGridValues(storageForm, cellValues, layerIndicators);
+    BudgetReader::GridChunk chunk;
+    EXPECT_FALSE(reader.nextGridChunk(chunk)) << storageForm;
+  }
+  EXPECT_EQ(reader.offset(), before);
+  EXPECT_EQ(reader.readListEntry(1), (ListEntry{1, 1.0f}));
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
