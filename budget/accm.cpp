@@ -11,28 +11,11 @@
 #include "budget/flow_parts.h"
 #include "budget/term_labels.h"
 #include "budget/zone_term_sums.h"
+#include "common/message_text.h"
 
 namespace varnostelk {
 
 namespace {
-
-// The label in quotes, bytes that are not printable shown as \xHH.
-std::string quoted(const TermLabel& label) {
-  static constexpr char hexDigits[] = "0123456789ABCDEF";
-  std::string text = "\"";
-  for (const char c : label) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += hexDigits[byte >> 4];
-      text += hexDigits[byte & 0xF];
-    }
-  }
-  text += '"';
-  return text;
-}
 
 // Reads the next list entry and returns the index of its cell, rejecting a cell number that
 // lies outside the grid.
@@ -41,7 +24,7 @@ std::size_t readEntryCell(BudgetReader& reader, const TermLabel& label, std::int
   const std::uint64_t entryStart = reader.offset();
   entry = reader.readListEntry(valuesPerEntry);
   if (entry.cellNumber < 1 || entry.cellNumber > cellCount) {
-    reader.fail("list entry of record " + quoted(label) + " names cell " +
+    reader.fail("list entry of record " + quotedForMessage(labelText(label)) + " names cell " +
                     std::to_string(entry.cellNumber) + ", outside the grid of " +
                     std::to_string(cellCount) + " cells",
                 entryStart);
@@ -108,8 +91,9 @@ bool constantHeadSlotIsCurrent(const ZoneFlowTally& tally) {
 
 void rejectListFormFaceFlow(const TermLabel& label, const RecordForm& form, BudgetReader& reader) {
   if (isListForm(form.storageForm)) {
-    reader.fail("face-flow record " + quoted(label) + " is stored as a list (storage form " +
-                    std::to_string(form.storageForm) + "); face flows must be full grids",
+    reader.fail("face-flow record " + quotedForMessage(labelText(label)) +
+                    " is stored as a list (storage form " + std::to_string(form.storageForm) +
+                    "); face flows must be full grids",
                 reader.offset());
   }
 }
@@ -118,7 +102,7 @@ void rejectListFormFaceFlow(const TermLabel& label, const RecordForm& form, Budg
 void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTally& tally,
                                        BudgetReader& reader) {
   if (tally.constantHeadCellCount > 0 && !constantHeadSlotIsCurrent(tally)) {
-    reader.fail("face-flow record " + quoted(label) +
+    reader.fail("face-flow record " + quotedForMessage(labelText(label)) +
                     " comes before the constant-head record of its time step",
                 reader.offset());
   }

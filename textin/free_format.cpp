@@ -6,7 +6,7 @@
 
 #include "common/run_failure.h"
 #include "textin/integer_text.h"
-#include "textin/message_text.h"
+#include "common/message_text.h"
 
 namespace varnostelk {
 

@@ -12,7 +12,7 @@
 #include "textin/fixed_fields.h"
 #include "textin/free_format.h"
 #include "textin/layout_reader.h"
-#include "textin/message_text.h"
+#include "common/message_text.h"
 #include "zones/zone_array_control_record.h"
 
 namespace varnostelk {

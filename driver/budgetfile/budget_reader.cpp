@@ -8,6 +8,7 @@
 #include <new>
 
 #include "common/limits.h"
+#include "common/message_text.h"
 #include "common/run_failure.h"
 
 namespace varnostelk {
@@ -37,23 +38,6 @@ float loadReal(const std::byte* bytes) {
   float value;
   std::memcpy(&value, bytes, sizeof value);
   return value;
-}
-
-// Damaged files may hold any byte in a label; messages show the unprintable ones as \xNN.
-std::string printableLabel(const TermLabel& label) {
-  static constexpr char hexDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : label) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += hexDigits[byte >> 4];
-      text += hexDigits[byte & 0xF];
-    }
-  }
-  return text;
 }
 
 std::size_t cellsOf(std::int32_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
@@ -460,7 +444,7 @@ void BudgetReader::failEndOfFile(std::string_view item, std::uint64_t itemOffset
 }
 
 std::string BudgetReader::recordName() const {
-  return "\"" + printableLabel(record_.termLabel) + "\" (time step " +
+  return quotedForMessage(labelText(record_.termLabel)) + " (time step " +
          std::to_string(record_.timeStep) + ", stress period " +
          std::to_string(record_.stressPeriod) + ")";
 }

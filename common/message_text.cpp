@@ -1,4 +1,4 @@
-#include "textin/message_text.h"
+#include "common/message_text.h"
 
 namespace varnostelk {
 
@@ -8,7 +8,7 @@ std::string quotedForMessage(std::string_view text, std::size_t maxShown) {
   const std::size_t shown = text.size() < maxShown ? text.size() : maxShown;
   for (std::size_t i = 0; i < shown; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x20 && byte < 0x7F) {
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
       quoted += static_cast<char>(byte);
     } else {
       quoted += "\\x";

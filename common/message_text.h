@@ -7,7 +7,8 @@
 namespace varnostelk {
 
 // Input text as it is shown in an error message: in double quotes, bytes outside printable
-// ASCII as \xNN, and no more than `maxShown` characters of it followed by "...".
+// ASCII (and the backslash) as \xNN, and no more than `maxShown` characters of it followed by
+// "...".
 std::string quotedForMessage(std::string_view text, std::size_t maxShown = 40);
 
 }  // namespace varnostelk
