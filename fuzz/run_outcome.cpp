@@ -1,0 +1,69 @@
+#include "fuzz/run_outcome.h"
+
+#include <string_view>
+
+#include "fuzz/finding.h"
+
+namespace varnostelk::fuzz {
+
+namespace {
+
+constexpr std::string_view emptyBudgetLine = " CELL-BY-CELL FLOW TERM FILE WAS EMPTY\r\n";
+constexpr std::string_view messagePrefix = "varnostelk: ";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The one stop whose message names no file: the grid is refused for its size alone.
+bool isGridLimitMessage(std::string_view message) {
+  return startsWith(message, "grid of ") &&
+         message.find("exceeds the limit of 1000000 cells") != std::string_view::npos;
+}
+
+void checkFailureMessage(std::string_view errors) {
+  if (!startsWith(errors, messagePrefix) || errors.back() != '\n' ||
+      errors.find('\n') != errors.size() - 1) {
+    reportFinding("a failed run must write exactly one message line on standard error", errors);
+  }
+  const std::string_view message =
+      errors.substr(messagePrefix.size(), errors.size() - messagePrefix.size() - 1);
+  if (startsWith(message, "internal error") || startsWith(message, "not enough memory")) {
+    reportFinding("damaged input ended the run with an internal error", message);
+  }
+  const bool namesUnitAndFile = message.find("(unit 1") != std::string_view::npos &&
+                                message.find(", file ") != std::string_view::npos;
+  if (!namesUnitAndFile && !isGridLimitMessage(message)) {
+    reportFinding("a failure message must name the unit and the file", message);
+  }
+}
+
+}  // namespace
+
+void checkRunOutcome(int status, const std::string& errors, const MemoryEnvironment& environment) {
+  const std::string& listing = environment.listing();
+  if (!listing.empty() && !listing.ends_with("\r\n")) {
+    reportFinding("the listing must end with a complete line");
+  }
+  const std::string& console = environment.consoleText();
+  if (status == 0) {
+    if (!errors.empty() || !console.empty()) {
+      reportFinding("a complete run must write nothing on standard error or the console",
+                    errors + console);
+    }
+    return;
+  }
+  if (status != 1) reportFinding("the exit status must be 0 or 1", std::to_string(status));
+  if (errors.empty()) {
+    if (console != emptyBudgetLine) {
+      reportFinding("a failed run without a message must be the empty budget file", console);
+    }
+    return;
+  }
+  if (!console.empty()) {
+    reportFinding("a failed run writes its message on standard error only", console);
+  }
+  checkFailureMessage(errors);
+}
+
+}  // namespace varnostelk::fuzz
