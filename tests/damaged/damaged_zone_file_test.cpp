@@ -207,6 +207,13 @@ INSTANTIATE_TEST_SUITE_P(
             "integer field in columns 1-4 holds \"\\xFF\\xFF\\xFF\\xFF\", which is not a "
             "whole number (unit 10, file M2.ZON, line 4)",
             {" ", "             Zone Array =  1 for layer  1"}},
+        // A name read from the zone file is shown in the message with its control bytes escaped.
+        DamagedZoneCase{"ControlBytesInTheNameOfAMissingExternalFile",
+                        "1 2 3\nEXTERNAL\nno\x01such.zon\n",
+                        {},
+                        "(unit 11, file no\\x01such.zon)",
+                        {" ", " Zone Array for layer  1 will be read from file:",
+                         " no\x01such.zon" + std::string(69, ' ')}},
         DamagedZoneCase{"JunkInAnExternalFile",
                         "1 2 3\nEXTERNAL\nrows.zon\n",
                         {{"rows.zon", "1 1 1\n\x01\x02\x03\n"}},
