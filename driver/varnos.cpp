@@ -163,8 +163,9 @@ class Run {
     }
     const __int128 cells = static_cast<__int128>(columns) * rows * layers;
     if (cells > maxCells) {
-      throw RunFailure("grid of " + decimal(cells) + " cells (" + sizes +
-                       ") exceeds the limit of " + std::to_string(maxCells) + " cells");
+      const std::string what = "grid of " + decimal(cells) + " cells exceeds the limit of " +
+                               std::to_string(maxCells) + " cells: the first record gives " + sizes;
+      throw fileFailureAtOffset(what, budgetFileUnit, budgetFileName, 24);
     }
     grid_.columns = static_cast<std::int32_t>(columns);
     grid_.rows = static_cast<std::int32_t>(rows);

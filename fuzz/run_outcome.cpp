@@ -15,12 +15,6 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The one stop whose message names no file: the grid is refused for its size alone.
-bool isGridLimitMessage(std::string_view message) {
-  return startsWith(message, "grid of ") &&
-         message.find("exceeds the limit of 1000000 cells") != std::string_view::npos;
-}
-
 void checkFailureMessage(std::string_view errors) {
   if (!startsWith(errors, messagePrefix) || errors.back() != '\n' ||
       errors.find('\n') != errors.size() - 1) {
@@ -33,7 +27,7 @@ void checkFailureMessage(std::string_view errors) {
   }
   const bool namesUnitAndFile = message.find("(unit 1") != std::string_view::npos &&
                                 message.find(", file ") != std::string_view::npos;
-  if (!namesUnitAndFile && !isGridLimitMessage(message)) {
+  if (!namesUnitAndFile) {
     reportFinding("a failure message must name the unit and the file", message);
   }
 }
