@@ -1,5 +1,7 @@
 // The example pages of zone 1 and of composite zone A, produced end to end from a budget file
 // and a zone file.
+#include "tests/worked_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,71 +43,8 @@ TEST(WorkedPages, ZonePageFromBudgetRecords) {
 
   const RunResult result = runProgram(budget.bytes(), "1 1 6\nINTERNAL\n0 1 1 2 1 1\n");
 
-  std::vector<std::string> pages = pageMarkLines();
-  const std::vector<std::string> zoneOne = {
-      "     Flow Budget for Zone  1 at Time Step  1 of Stress Period  1",
-      "     -----------------------------------------------------------",
-      " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
-      "                           STORAGE =    0.0000    ",
-      "                     CONSTANT HEAD =    1250.5    ",
-      "                             WELLS =    0.0000    ",
-      "                     Zone  0 to  1 =    0.0000    ",
-      "                     Zone  2 to  1 =    845.25    ",
-      " ",
-      "                          Total IN =    2095.8    ",
-      " ",
-      "             OUT:",
-      "             ----",
-      "                           STORAGE =    12.750    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    2000.0    ",
-      "                     Zone  1 to  0 =    3.5000    ",
-      "                     Zone  1 to  2 =    79.000    ",
-      " ",
-      "                         Total OUT =    2095.2    ",
-      " ",
-      "                          IN - OUT =   0.50000    ",
-      " ",
-      "               Percent Discrepancy =                0.02",
-  };
-  pages.insert(pages.end(), zoneOne.begin(), zoneOne.end());
-  const std::vector<std::string> zoneTwo = {
-      "1",
-      std::string(81, ' '),
-      " ",
-      "     Flow Budget for Zone  2 at Time Step  1 of Stress Period  1",
-      "     -----------------------------------------------------------",
-      " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
-      "                           STORAGE =    0.0000    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    0.0000    ",
-      "                     Zone  1 to  2 =    79.000    ",
-      " ",
-      "                          Total IN =    79.000    ",
-      " ",
-      "             OUT:",
-      "             ----",
-      "                           STORAGE =    0.0000    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    0.0000    ",
-      "                     Zone  2 to  1 =    845.25    ",
-      " ",
-      "                         Total OUT =    845.25    ",
-      " ",
-      "                          IN - OUT =   -766.25    ",
-      " ",
-      "               Percent Discrepancy =             -165.81",
-  };
+  std::vector<std::string> pages = worked_pages::onPage(worked_pages::zoneOne());
+  const std::vector<std::string> zoneTwo = worked_pages::onPage(worked_pages::zoneTwoMirror());
   pages.insert(pages.end(), zoneTwo.begin(), zoneTwo.end());
 
   const std::string expected =
@@ -137,42 +76,8 @@ TEST(WorkedPages, CompositePageFromBudgetRecords) {
                 "     Flow Budget for Zone  2 at Time Step  1 of Stress Period  1",
                 "     Flow Budget for Zone  3 at Time Step  1 of Stress Period  1",
                 "     Flow Budget for Composite Zone A at Time Step  1 of Stress Period  1"}));
-  std::vector<std::string> page = pageMarkLines();
-  const std::vector<std::string> body = {
-      "     Flow Budget for Composite Zone A at Time Step  1 of Stress Period  1",
-      "     --------------------------------------------------------------------",
-      " ",
-      "     Zone A consists of the following numeric zones:",
-      "        1   2",
-      " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
-      "                           STORAGE =    5.0000    ",
-      "                     CONSTANT HEAD =    1250.5    ",
-      "                             WELLS =    0.0000    ",
-      "                      Zone  0 to A =    10.000    ",
-      "                      Zone  3 to A =    40.000    ",
-      " ",
-      "                          Total IN =    1305.5    ",
-      " ",
-      "             OUT:",
-      "             ----",
-      "                           STORAGE =    12.750    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    2100.0    ",
-      "                      Zone A to  0 =    3.5000    ",
-      "                      Zone A to  3 =    15.500    ",
-      " ",
-      "                         Total OUT =    2131.8    ",
-      " ",
-      "                          IN - OUT =   -826.25    ",
-      " ",
-      "               Percent Discrepancy =              -48.08",
-  };
-  page.insert(page.end(), body.begin(), body.end());
+  const std::vector<std::string> body = worked_pages::compositeA();
+  const std::vector<std::string> page = worked_pages::onPage(body);
   EXPECT_EQ(pageWithHeading(result.listing, body[0]), joinLines(page));
   // The composite page is the last thing in the listing.
   EXPECT_TRUE(result.listing.ends_with(joinLines(page)));

@@ -6,6 +6,7 @@
 
 #include "report/subpr.h"
 #include "tests/report/report_fixture.h"
+#include "tests/worked_pages.h"
 
 namespace varnostelk {
 namespace {
@@ -48,43 +49,7 @@ TEST(COMPPR, WritesTheWorkedCompositePage) {
   step.flow(0, 2, 10.0);
   step.flow(2, 3, 15.5);
 
-  const std::vector<std::string> expected = {
-      "1",
-      std::string(81, ' '),
-      " ",
-      "     Flow Budget for Composite Zone A at Time Step  1 of Stress Period  1",
-      "     --------------------------------------------------------------------",
-      " ",
-      "     Zone A consists of the following numeric zones:",
-      "        1   2",
-      " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
-      "                           STORAGE =    5.0000    ",
-      "                     CONSTANT HEAD =    1250.5    ",
-      "                             WELLS =    0.0000    ",
-      "                      Zone  0 to A =    10.000    ",
-      "                      Zone  3 to A =    40.000    ",
-      " ",
-      "                          Total IN =    1305.5    ",
-      " ",
-      "             OUT:",
-      "             ----",
-      "                           STORAGE =    12.750    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    2100.0    ",
-      "                      Zone A to  0 =    3.5000    ",
-      "                      Zone A to  3 =    15.500    ",
-      " ",
-      "                         Total OUT =    2131.8    ",
-      " ",
-      "                          IN - OUT =   -826.25    ",
-      " ",
-      "               Percent Discrepancy =              -48.08",
-  };
+  const std::vector<std::string> expected = worked_pages::onPage(worked_pages::compositeA());
   EXPECT_EQ(compositePages(step, 3, compositesOf({{1, 2}})), listingText(expected));
 }
 

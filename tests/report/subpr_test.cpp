@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/report/report_fixture.h"
+#include "tests/worked_pages.h"
 
 namespace varnostelk {
 namespace {
@@ -27,73 +28,9 @@ TEST(SUBPR, WritesTheWorkedZonePageAndTheMirrorPageOfItsPartner) {
   StringSink listing;
   SUBPR(1, 1, step.tally, 2, listing, blankTitle);
 
-  const std::string title(81, ' ');
-  const std::vector<std::string> expected = {
-      // zone 1
-      "1",
-      title,
-      " ",
-      "     Flow Budget for Zone  1 at Time Step  1 of Stress Period  1",
-      "     -----------------------------------------------------------",
-      " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
-      "                           STORAGE =    0.0000    ",
-      "                     CONSTANT HEAD =    1250.5    ",
-      "                             WELLS =    0.0000    ",
-      "                     Zone  0 to  1 =    0.0000    ",
-      "                     Zone  2 to  1 =    845.25    ",
-      " ",
-      "                          Total IN =    2095.8    ",
-      " ",
-      "             OUT:",
-      "             ----",
-      "                           STORAGE =    12.750    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    2000.0    ",
-      "                     Zone  1 to  0 =    3.5000    ",
-      "                     Zone  1 to  2 =    79.000    ",
-      " ",
-      "                         Total OUT =    2095.2    ",
-      " ",
-      "                          IN - OUT =   0.50000    ",
-      " ",
-      "               Percent Discrepancy =                0.02",
-      // zone 2: only its exchange with zone 1, seen from the other side
-      "1",
-      title,
-      " ",
-      "     Flow Budget for Zone  2 at Time Step  1 of Stress Period  1",
-      "     -----------------------------------------------------------",
-      " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
-      "                           STORAGE =    0.0000    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    0.0000    ",
-      "                     Zone  1 to  2 =    79.000    ",
-      " ",
-      "                          Total IN =    79.000    ",
-      " ",
-      "             OUT:",
-      "             ----",
-      "                           STORAGE =    0.0000    ",
-      "                     CONSTANT HEAD =    0.0000    ",
-      "                             WELLS =    0.0000    ",
-      "                     Zone  2 to  1 =    845.25    ",
-      " ",
-      "                         Total OUT =    845.25    ",
-      " ",
-      "                          IN - OUT =   -766.25    ",
-      " ",
-      "               Percent Discrepancy =             -165.81",
-  };
+  std::vector<std::string> expected = worked_pages::onPage(worked_pages::zoneOne());
+  const std::vector<std::string> zoneTwo = worked_pages::onPage(worked_pages::zoneTwoMirror());
+  expected.insert(expected.end(), zoneTwo.begin(), zoneTwo.end());
   EXPECT_EQ(listing.text(), listingText(expected));
 }
 
