@@ -75,10 +75,12 @@ run_harness() {
   fi
   # The last status line holds the runs, the coverage (cov: edges, ft: features) and the corpus.
   local status
+  # Fork mode prints no final stats; a missing line must not fail a run that found nothing.
   status=$(grep -E "^#[0-9]+:?[[:space:]].*cov:" "$log" | tail -1 |
-    sed -E 's/^#([0-9]+):?[[:space:]]+[A-Z]*[[:space:]]*(cov: [0-9]+ ft: [0-9]+ corp: [^ ]+).*/\1 runs, \2/')
+    sed -E 's/^#([0-9]+):?[[:space:]]+[A-Z]*[[:space:]]*(cov: [0-9]+ ft: [0-9]+ corp: [^ ]+).*/\1 runs, \2/' ||
+    true)
   local speed
-  speed=$(grep -E "^stat::average_exec_per_sec:" "$log" | tail -1 | awk '{print $2}')
+  speed=$(grep -E "^stat::average_exec_per_sec:" "$log" | tail -1 | awk '{print $2}' || true)
   echo "== $harness: no finding in ${seconds}s: ${status}${speed:+, $speed exec/s}"
 }
 
