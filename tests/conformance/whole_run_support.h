@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/run_test_support.h"
+#include "tests/worked_pages.h"
 
 namespace varnostelk::testing {
 
@@ -12,7 +13,7 @@ inline const std::string constantHeadLabel = "   CONSTANT HEAD";
 inline const std::string wellsLabel = "           WELLS";
 
 // The lines every page begins with: the page mark and the title line of 81 blanks.
-inline std::vector<std::string> pageMarkLines() { return {"1", std::string(81, ' '), " "}; }
+inline std::vector<std::string> pageMarkLines() { return worked_pages::onPage({}); }
 
 // The page whose heading line is `heading`, from its page mark to the next page mark or the
 // end of the listing; empty when there is no such page.

@@ -33,19 +33,11 @@ std::string compositePages(TallyBuilder& step, std::int32_t highestZone,
 }
 
 TEST(COMPPR, WritesTheWorkedCompositePage) {
-  TallyBuilder step;
-  const std::int32_t storage = step.slot("STORAGE");
-  const std::int32_t constantHead = step.slot("CONSTANT HEAD");
-  const std::int32_t wells = step.slot("WELLS");
-  step.term(1, storage, 0.0, 12.75);
-  step.term(1, constantHead, 1250.5, 0.0);
-  step.term(1, wells, 0.0, 2000.0);
-  step.flow(1, 0, 3.5);
-  step.flow(2, 1, 845.25);
-  step.flow(1, 2, 79.0);
+  // The zone 1 example with a zone 3 added; zone 2 gets flows of its own.
+  TallyBuilder step = workedZoneOneStep();
   step.flow(3, 1, 40.0);
-  step.term(2, storage, 5.0, 0.0);
-  step.term(2, wells, 0.0, 100.0);
+  step.term(2, WorkedSlots::storage, 5.0, 0.0);
+  step.term(2, WorkedSlots::wells, 0.0, 100.0);
   step.flow(0, 2, 10.0);
   step.flow(2, 3, 15.5);
 

@@ -78,4 +78,26 @@ struct TallyBuilder {
   }
 };
 
+// The worked zone 1 time step: slots STORAGE, CONSTANT HEAD and WELLS (1, 2, 3), zone 1 with
+// their flows and its exchanges with zones 0 and 2.
+struct WorkedSlots {
+  static constexpr std::int32_t storage = 1;
+  static constexpr std::int32_t constantHead = 2;
+  static constexpr std::int32_t wells = 3;
+};
+
+inline TallyBuilder workedZoneOneStep() {
+  TallyBuilder step;
+  step.slot("STORAGE");
+  step.slot("CONSTANT HEAD");
+  step.slot("WELLS");
+  step.term(1, WorkedSlots::storage, 0.0, 12.75);
+  step.term(1, WorkedSlots::constantHead, 1250.5, 0.0);
+  step.term(1, WorkedSlots::wells, 0.0, 2000.0);
+  step.flow(1, 0, 3.5);
+  step.flow(2, 1, 845.25);
+  step.flow(1, 2, 79.0);
+  return step;
+}
+
 }  // namespace varnostelk

@@ -8,23 +8,8 @@
 namespace varnostelk {
 namespace {
 
-// Zone 1 with STORAGE, CONSTANT HEAD and WELLS, exchanging with zones 0 and 2.
-TallyBuilder exampleTimeStep() {
-  TallyBuilder step;
-  const std::int32_t storage = step.slot("STORAGE");
-  const std::int32_t constantHead = step.slot("CONSTANT HEAD");
-  const std::int32_t wells = step.slot("WELLS");
-  step.term(1, storage, 0.0, 12.75);
-  step.term(1, constantHead, 1250.5, 0.0);
-  step.term(1, wells, 0.0, 2000.0);
-  step.flow(1, 0, 3.5);
-  step.flow(2, 1, 845.25);
-  step.flow(1, 2, 79.0);
-  return step;
-}
-
 TEST(SUBPR, WritesTheWorkedZonePageAndTheMirrorPageOfItsPartner) {
-  TallyBuilder step = exampleTimeStep();
+  TallyBuilder step = workedZoneOneStep();
   StringSink listing;
   SUBPR(1, 1, step.tally, 2, listing, blankTitle);
 
