@@ -13,8 +13,8 @@
 #include "budget/accumulation_workspace.h"
 #include "budget/term_labels.h"
 #include "budget/zone_flow_tally.h"
-#include "driver/budgetfile/budget_reader.h"
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/byte_source.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk {

@@ -6,8 +6,8 @@
 #include "budget/accumulation_workspace.h"
 #include "budget/zone_flow_tally.h"
 #include "common/grid_size.h"
-#include "driver/budgetfile/budget_reader.h"
-#include "driver/budgetfile/budget_record.h"
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/budget_record.h"
 
 namespace varnostelk {
 

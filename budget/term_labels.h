@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/budgetfile/budget_record.h"
+#include "budgetfile/budget_record.h"
 
 namespace varnostelk {
 

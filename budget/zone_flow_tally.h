@@ -6,7 +6,7 @@
 
 #include "budget/large_table_allocator.h"
 #include "common/limits.h"
-#include "driver/budgetfile/budget_record.h"
+#include "budgetfile/budget_record.h"
 
 namespace varnostelk {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/byte_source.h"
 #include "listing/line_sink.h"
 #include "textin/line_source.h"
 

@@ -15,7 +15,7 @@
 #include "common/grid_size.h"
 #include "common/limits.h"
 #include "common/run_failure.h"
-#include "driver/budgetfile/budget_reader.h"
+#include "budgetfile/budget_reader.h"
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
 #include "report/comppr.h"

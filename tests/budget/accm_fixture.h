@@ -15,8 +15,8 @@
 #include "budget/zone_flow_tally.h"
 #include "common/grid_size.h"
 #include "common/run_failure.h"
-#include "driver/budgetfile/budget_reader.h"
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/byte_source.h"
 
 namespace varnostelk {
 

@@ -1,5 +1,5 @@
 // The byte sources behind the reader: files of the file system and bytes held in memory.
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/byte_source.h"
 
 #include <gtest/gtest.h>
 

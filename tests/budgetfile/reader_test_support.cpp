@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "common/run_failure.h"
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/byte_source.h"
 
 namespace varnostelk::testing {
 

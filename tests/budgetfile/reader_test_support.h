@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/grid_size.h"
-#include "driver/budgetfile/budget_reader.h"
-#include "driver/budgetfile/budget_record.h"
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/budget_record.h"
 
 namespace varnostelk::testing {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/run_failure.h"
-#include "driver/budgetfile/budget_reader.h"
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/byte_source.h"
 #include "reader_test_support.h"
 #include "tools/budget_writer/budget_file_writer.h"
 

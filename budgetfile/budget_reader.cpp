@@ -1,4 +1,4 @@
-#include "driver/budgetfile/budget_reader.h"
+#include "budgetfile/budget_reader.h"
 
 #include <algorithm>
 #include <array>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/grid_size.h"
-#include "driver/budgetfile/budget_record.h"
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/budget_record.h"
+#include "budgetfile/byte_source.h"
 
 namespace varnostelk {
 

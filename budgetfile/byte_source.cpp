@@ -1,4 +1,4 @@
-#include "driver/budgetfile/byte_source.h"
+#include "budgetfile/byte_source.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
