@@ -1,9 +1,10 @@
 #include <iostream>
+#include <string_view>
+#include <vector>
 
-#include "driver/run_environment.h"
-#include "driver/varnos.h"
+#include "driver/program.h"
 
-int main() {
-  auto environment = varnostelk::makeDiskEnvironment();
-  return varnostelk::VARNOS(*environment, std::cerr);
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  return varnostelk::runFromCommandLine(arguments, std::cout, std::cerr);
 }

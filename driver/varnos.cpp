@@ -12,10 +12,11 @@
 #include "budget/accm.h"
 #include "budget/large_table_allocator.h"
 #include "budget/zone_flow_tally.h"
+#include "budgetfile/budget_reader.h"
 #include "common/grid_size.h"
 #include "common/limits.h"
 #include "common/run_failure.h"
-#include "budgetfile/budget_reader.h"
+#include "driver/program_version.h"
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
 #include "report/comppr.h"
@@ -29,13 +30,10 @@ namespace varnostelk {
 
 namespace {
 
-constexpr const char* listingFileName = "M2.BAL";
-constexpr const char* budgetFileName = "M2.BUD";
-constexpr const char* zoneFileName = "M2.ZON";
-
+// Pads with blanks to `length`; a longer text stays whole.
 std::string padded(std::string_view text, std::size_t length) {
   std::string field(text);
-  field.resize(length, ' ');
+  if (field.size() < length) field.resize(length, ' ');
   return field;
 }
 
@@ -93,16 +91,17 @@ struct RunTables {
 
 class Run {
  public:
-  explicit Run(RunEnvironment& environment) : environment_(environment) {}
+  Run(RunEnvironment& environment, const RunSettings& settings)
+      : environment_(environment), settings_(settings) {}
 
   // Returns the exit status of a run that reached its end or the empty-file stop; every
   // other stop throws RunFailure.
   int execute() {
-    listing_ = environment_.createListing(listingFileName);
+    listing_ = environment_.createListing(settings_.listingFile);
     writeBanner();
 
-    auto budgetFile = environment_.openBytes(budgetFileName, budgetFileUnit);
-    writeFileName(" The cell-by-cell budget file is:", budgetFileName);
+    auto budgetFile = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
+    writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
     BudgetReader reader(*budgetFile);
 
     if (!scanGrid(reader)) {
@@ -124,10 +123,11 @@ class Run {
     static const EditLayout banner = EditLayout::parse(
         "(1X / 1X, A / \" Program to compute a flow budget for subregions of a model using\" / "
         "\" cell-by-cell flow data from the DARV Solvarden.\")");
-    const std::string versionText = padded("VARNOSTELK version 2.1", 40);
+    const std::string versionText = padded("VARNOSTELK version " + std::string(programVersion), 40);
     writeLayout(*listing_, banner, {std::string_view(versionText)});
   }
 
+  // The name in an 80-column field; a longer name is shown whole, on as many lines as it takes.
   void writeFileName(std::string_view introduction, std::string_view fileName) {
     const std::string fileNameField = padded(fileName, 80);
     writeFree(*listing_);
@@ -159,13 +159,13 @@ class Run {
                               " rows and " + std::to_string(layers) + " layers";
     if (columns <= 0 || rows <= 0 || layers == 0) {
       throw fileFailureAtOffset("the first record of the budget file gives a grid of " + sizes,
-                                budgetFileUnit, budgetFileName, 24);
+                                budgetFileUnit, settings_.budgetFile, 24);
     }
     const __int128 cells = static_cast<__int128>(columns) * rows * layers;
     if (cells > maxCells) {
       const std::string what = "grid of " + decimal(cells) + " cells exceeds the limit of " +
                                std::to_string(maxCells) + " cells: the first record gives " + sizes;
-      throw fileFailureAtOffset(what, budgetFileUnit, budgetFileName, 24);
+      throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
     }
     grid_.columns = static_cast<std::int32_t>(columns);
     grid_.rows = static_cast<std::int32_t>(rows);
@@ -180,8 +180,8 @@ class Run {
   }
 
   void readZones() {
-    auto zoneFile = environment_.openText(zoneFileName, zoneFileUnit);
-    writeFileName(" The zone file is:", zoneFileName);
+    auto zoneFile = environment_.openText(settings_.zoneFile, zoneFileUnit);
+    writeFileName(" The zone file is:", settings_.zoneFile);
 
     std::array<std::int32_t, 3> sizes{0, 0, 0};
     readFreeFormat(*zoneFile, sizes);
@@ -192,7 +192,7 @@ class Run {
                                   std::to_string(grid_.layers) + " layers, " +
                                   std::to_string(grid_.rows) + " rows and " +
                                   std::to_string(grid_.columns) + " columns",
-                              zoneFileUnit, zoneFileName, zoneFile->lineNumber());
+                              zoneFileUnit, settings_.zoneFile, zoneFile->lineNumber());
     }
     IZREAD(zoneGrid(), grid_, *zoneFile, environment_, *listing_, tables_->highestZone);
     INCOMP(tables_->composites, *zoneFile, tables_->highestZone, *listing_);
@@ -243,7 +243,7 @@ class Run {
                                       std::to_string(currentTimeStep) + " of stress period " +
                                       std::to_string(currentStressPeriod) + " (record \"" +
                                       std::string(labelText(header->termLabel)) + "\")",
-                                  budgetFileUnit, budgetFileName, recordStart);
+                                  budgetFileUnit, settings_.budgetFile, recordStart);
       }
     }
     if (timeStepOpen) report(currentTimeStep, currentStressPeriod);
@@ -263,6 +263,7 @@ class Run {
   }
 
   RunEnvironment& environment_;
+  const RunSettings& settings_;
   std::unique_ptr<LineSink> listing_;
   std::unique_ptr<RunTables> tables_ = std::make_unique<RunTables>();
   GridSize grid_;
@@ -270,8 +271,8 @@ class Run {
 
 }  // namespace
 
-int VARNOS(RunEnvironment& environment, std::ostream& errors) {
-  Run run(environment);
+int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings& settings) {
+  Run run(environment, settings);
   std::string message;
   try {
     return run.execute();

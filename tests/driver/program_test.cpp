@@ -1,50 +1,23 @@
 // Runs the built program itself in a scratch directory, as a modeller does.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "driver/command_line.h"
 #include "driver/run_test_support.h"
+#include "program_in_scratch_directory.h"
 
 namespace varnostelk::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("varnostelk-program-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(directory_);
-    fs::create_directories(directory_);
-  }
-  void TearDown() override { fs::remove_all(directory_); }
-
-  void put(const std::string& name, const std::string& bytes) {
-    std::ofstream(directory_ / name, std::ios::binary) << bytes;
-  }
-  std::string get(const std::string& name) {
-    std::ifstream in(directory_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  // Runs the program in the directory; returns its exit status.
-  int run() {
-    const std::string command = "cd '" + directory_.string() +
-                                "' && '" VARNOSTELK_BINARY "' >stdout.txt 2>stderr.txt </dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path directory_;
-};
+using ProgramRun = ProgramInScratchDirectory;
 
 BudgetFileWriter smallBudget() {
   BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
@@ -111,6 +84,99 @@ TEST_F(ProgramRun, AListingThatCannotBeWrittenIsAFailureOfUnit13) {
   const std::string errors = get("stderr.txt");
   EXPECT_NE(errors.find("unit 13"), std::string::npos) << errors;
   EXPECT_NE(errors.find("M2.BAL"), std::string::npos) << errors;
+}
+
+// The names in the directory, sorted.
+std::vector<std::string> entries(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::string earlierListing = "an earlier listing\r\n";
+
+TEST_F(ProgramRun, HelpAndVersionWriteOnStandardOutputAndTouchNoFile) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--help", helpText()},
+      {"-h", helpText()},
+      {"--version", versionText()},
+      {"--listing new.bal --help", helpText()},
+  };
+  for (const auto& [arguments, output] : cases) {
+    SCOPED_TRACE(arguments);
+    put("M2.BUD", smallBudget().bytes());
+    put("M2.ZON", twoZoneFile);
+    put("M2.BAL", earlierListing);
+    EXPECT_EQ(run(arguments), 0);
+    EXPECT_EQ(get("stdout.txt"), output);
+    EXPECT_EQ(get("stderr.txt"), "");
+    EXPECT_EQ(get("M2.BAL"), earlierListing);
+    EXPECT_EQ(entries(directory_),
+              (std::vector<std::string>{"M2.BAL", "M2.BUD", "M2.ZON", "stderr.txt", "stdout.txt"}));
+  }
+}
+
+TEST_F(ProgramRun, AUsageErrorIsStatusTwoAndTouchesNoFile) {
+  for (const std::string arguments :
+       {"--bogus", "--budget", "M2.BUD", "--listing= ", "--help=yes", "--listing new.bal -x",
+        "--listing=new.bal --zones=M2.ZON stray"}) {
+    SCOPED_TRACE(arguments);
+    put("M2.BUD", smallBudget().bytes());
+    put("M2.ZON", twoZoneFile);
+    put("M2.BAL", earlierListing);
+    EXPECT_EQ(run(arguments), 2);
+    EXPECT_EQ(get("stdout.txt"), "");
+    const std::string errors = get("stderr.txt");
+    EXPECT_TRUE(errors.starts_with("varnostelk: ")) << errors;
+    EXPECT_TRUE(errors.ends_with("\nTry 'varnostelk --help' for more information.\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_EQ(get("M2.BAL"), earlierListing);
+    EXPECT_EQ(entries(directory_),
+              (std::vector<std::string>{"M2.BAL", "M2.BUD", "M2.ZON", "stderr.txt", "stdout.txt"}));
+  }
+}
+
+TEST_F(ProgramRun, TheFileOptionsNameTheFilesOfTheRun) {
+  const std::string budget = smallBudget().bytes();
+  put("run7.cbc", budget);
+  put("model.zon", twoZoneFile);
+  fs::create_directory(directory_ / "out");
+
+  EXPECT_EQ(run("--budget run7.cbc --zones=model.zon --listing out/run7.bal"), 0);
+  EXPECT_EQ(get("stdout.txt"), "");
+  EXPECT_EQ(get("stderr.txt"), "");
+  EXPECT_FALSE(has("M2.BAL"));
+  MemoryEnvironment environment;
+  environment.files["run7.cbc"] = budget;
+  environment.files["model.zon"] = twoZoneFile;
+  std::ostringstream errors;
+  RunSettings settings;
+  settings.budgetFile = "run7.cbc";
+  settings.zoneFile = "model.zon";
+  EXPECT_EQ(VARNOS(environment, errors, settings), 0) << errors.str();
+  EXPECT_EQ(get("out/run7.bal"), environment.listing());
+  EXPECT_NE(environment.listing().find(" run7.cbc  "), std::string::npos);
+  EXPECT_NE(environment.listing().find(" model.zon  "), std::string::npos);
+}
+
+TEST_F(ProgramRun, MessagesNameTheFilesGiven) {
+  put("model.zon", twoZoneFile);
+  EXPECT_EQ(run("--budget=none.cbc --zones=model.zon --listing=x.bal"), 1);
+  std::string errors = get("stderr.txt");
+  EXPECT_NE(errors.find("(unit 12, file none.cbc)"), std::string::npos) << errors;
+  EXPECT_EQ(get("x.bal"), bannerLines());
+
+  put("run7.cbc", smallBudget().bytes());
+  EXPECT_EQ(run("--budget=run7.cbc --zones=none.zon --listing=x.bal"), 1);
+  errors = get("stderr.txt");
+  EXPECT_NE(errors.find("(unit 10, file none.zon)"), std::string::npos) << errors;
+
+  EXPECT_EQ(run("--budget=run7.cbc --zones=model.zon --listing=no/such/folder/x.bal"), 1);
+  errors = get("stderr.txt");
+  EXPECT_NE(errors.find("(unit 13, file no/such/folder/x.bal)"), std::string::npos) << errors;
 }
 
 }  // namespace

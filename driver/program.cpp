@@ -1,0 +1,39 @@
+#include "driver/program.h"
+
+#include "driver/command_line.h"
+#include "driver/run_environment.h"
+#include "driver/varnos.h"
+
+namespace varnostelk {
+
+namespace {
+
+// Help and version are the whole output; one that cannot be written is a failure.
+int writeAll(std::ostream& out, std::ostream& errors, const std::string& text) {
+  out << text << std::flush;
+  if (out) return 0;
+  errors << "varnostelk: cannot write to standard output\n";
+  return 1;
+}
+
+}  // namespace
+
+int runFromCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
+                       std::ostream& errors) {
+  const CommandLine commandLine = parseCommandLine(arguments);
+  switch (commandLine.action) {
+    case CommandLine::Action::help:
+      return writeAll(out, errors, helpText());
+    case CommandLine::Action::version:
+      return writeAll(out, errors, versionText());
+    case CommandLine::Action::usageError:
+      errors << usageErrorText(commandLine.error) << std::flush;
+      return 2;
+    case CommandLine::Action::run:
+      break;
+  }
+  auto environment = makeDiskEnvironment();
+  return VARNOS(*environment, errors, commandLine.settings);
+}
+
+}  // namespace varnostelk

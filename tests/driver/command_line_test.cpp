@@ -1,0 +1,134 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnostelk::testing {
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine parse(std::vector<std::string_view> arguments) { return parseCommandLine(arguments); }
+
+struct RunCase {
+  std::vector<std::string_view> arguments;
+  std::string budget;
+  std::string zones;
+  std::string listing;
+};
+
+TEST(CommandLine, FileOptionsInBothSpellings) {
+  const std::vector<RunCase> cases = {
+      {{}, "M2.BUD", "M2.ZON", "M2.BAL"},
+      {{"--budget", "run7.cbc"}, "run7.cbc", "M2.ZON", "M2.BAL"},
+      {{"--budget=run7.cbc"}, "run7.cbc", "M2.ZON", "M2.BAL"},
+      {{"--zones", "model.zon"}, "M2.BUD", "model.zon", "M2.BAL"},
+      {{"--zones=model.zon"}, "M2.BUD", "model.zon", "M2.BAL"},
+      {{"--listing", "out/run7.bal"}, "M2.BUD", "M2.ZON", "out/run7.bal"},
+      {{"--listing=out/run7.bal"}, "M2.BUD", "M2.ZON", "out/run7.bal"},
+      {{"--listing=a", "--budget", "b", "--zones=c"}, "b", "c", "a"},
+      // The value after "=" is taken whole: another "=", blanks, a leading hyphen.
+      {{"--budget=a=b"}, "a=b", "M2.ZON", "M2.BAL"},
+      {{"--zones=my zones.txt"}, "M2.BUD", "my zones.txt", "M2.BAL"},
+      {{"--budget=-odd.cbc"}, "-odd.cbc", "M2.ZON", "M2.BAL"},
+      // The last of a repeated option counts, as with other GNU programs.
+      {{"--budget", "first", "--budget=second"}, "second", "M2.ZON", "M2.BAL"},
+      // "--" ends the options; nothing needs to follow it.
+      {{"--budget", "b", "--"}, "b", "M2.ZON", "M2.BAL"},
+  };
+  for (const RunCase& test : cases) {
+    std::string shown;
+    for (const auto argument : test.arguments) shown += " " + std::string(argument);
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine commandLine = parse(test.arguments);
+    ASSERT_EQ(commandLine.action, Action::run) << commandLine.error;
+    EXPECT_EQ(commandLine.settings.budgetFile, test.budget);
+    EXPECT_EQ(commandLine.settings.zoneFile, test.zones);
+    EXPECT_EQ(commandLine.settings.listingFile, test.listing);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionTakeEffectWhereTheyStand) {
+  const std::vector<std::pair<std::vector<std::string_view>, Action>> cases = {
+      {{"-h"}, Action::help},
+      {{"--help"}, Action::help},
+      {{"--version"}, Action::version},
+      {{"--budget", "b", "--help"}, Action::help},
+      {{"--help", "--bogus"}, Action::help},  // read no further
+      {{"--version", "--help"}, Action::version},
+      {{"--bogus", "--help"}, Action::usageError},  // the mistake comes first
+  };
+  for (const auto& [arguments, action] : cases) {
+    EXPECT_EQ(parse(arguments).action, action) << arguments.front();
+  }
+}
+
+TEST(CommandLine, EachMistakeIsOneUsageError) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--bogus=1"}, "unknown option \"--bogus=1\""},
+      {{"-x"}, "unknown option \"-x\""},
+      {{"-hv"}, "unknown option \"-hv\""},
+      {{"--Budget=b"}, "unknown option \"--Budget=b\""},  // names are written in full, exactly
+      {{"--bud=b"}, "unknown option \"--bud=b\""},
+      {{"---budget=b"}, "unknown option \"---budget=b\""},
+      {{"--=b"}, "unknown option \"--=b\""},
+      {{"--budget"}, "option --budget needs a value: --budget FILE"},
+      {{"--zones"}, "option --zones needs a value: --zones FILE"},
+      {{"--listing"}, "option --listing needs a value: --listing FILE"},
+      {{"--budget", "--zones", "z"},
+       "option --budget needs a value: --budget FILE (a FILE that begins with \"-\" is written "
+       "--budget=FILE)"},
+      {{"--budget="}, "option --budget: the file name is empty"},
+      {{"--zones", ""}, "option --zones: the file name is empty"},
+      {{"--listing="}, "option --listing: the file name is empty"},
+      {{"--help=yes"}, "option --help takes no value"},
+      {{"--version="}, "option --version takes no value"},
+      {{"run7.cbc"},
+       "unexpected argument \"run7.cbc\"; the files are named with --budget, --zones and "
+       "--listing"},
+      {{"-"},
+       "unexpected argument \"-\"; the files are named with --budget, --zones and --listing"},
+      {{""}, "unexpected argument \"\"; the files are named with --budget, --zones and --listing"},
+      {{"--", "--help"},
+       "unexpected argument \"--help\"; the files are named with --budget, --zones and "
+       "--listing"},
+      {{"--budget", "b", "stray"},
+       "unexpected argument \"stray\"; the files are named with --budget, --zones and "
+       "--listing"},
+      // A control byte typed into an argument is shown escaped.
+      {{"--bogus\x1b[2J"}, "unknown option \"--bogus\\x1B[2J\""},
+  };
+  for (const auto& [arguments, error] : cases) {
+    const CommandLine commandLine = parse(arguments);
+    EXPECT_EQ(commandLine.action, Action::usageError) << arguments.front();
+    EXPECT_EQ(commandLine.error, error);
+  }
+}
+
+TEST(CommandLine, UsageErrorPointsToTheHelp) {
+  EXPECT_EQ(usageErrorText("unknown option \"-x\""),
+            "varnostelk: unknown option \"-x\"\nTry 'varnostelk --help' for more information.\n");
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndVersionTheRelease) {
+  const std::string help = helpText();
+  EXPECT_TRUE(help.starts_with("Usage: varnostelk [OPTION]...\n"));
+  for (const char* line : {"      --budget FILE     the cell-by-cell budget file to read",
+                           "      --zones FILE      the zone file to read",
+                           "      --listing FILE    the listing to write",
+                           "  -h, --help            ", "      --version         "}) {
+    EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
+  }
+  for (std::size_t start = 0, end; (end = help.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+  }
+  EXPECT_EQ(versionText(), "varnostelk 2.1\n");
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
