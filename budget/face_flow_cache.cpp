@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "budget/flow_parts.h"
+#include "common/simd.h"
 
 namespace varnostelk {
 
@@ -14,7 +15,7 @@ namespace {
 // starts at the block.
 std::size_t nextZoneBoundary(const std::int32_t* zones, std::size_t stride, std::size_t face,
                              std::size_t end) {
-#if defined(__SSE2__)
+#if defined(VARNOSTELK_SSE2)
   for (; face + 4 <= end; face += 4) {
     const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zones + face));
     const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zones + face + stride));

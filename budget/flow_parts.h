@@ -4,10 +4,7 @@
 #include <cstdint>
 
 #include "budget/zone_flow_tally.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/simd.h"
 
 namespace varnostelk {
 
@@ -25,7 +22,7 @@ inline double negativePart(double value) { return positivePart(-value); }
 // positive part of q to `in` and the negative part to `out`; addReversed(q) adds them the other
 // way round (flow whose sign counts from the other side of the face). Both sums get exactly the
 // additions the two scalar forms give, in the same order.
-#if defined(__SSE2__)
+#if defined(VARNOSTELK_SSE2)
 class InOutSum {
  public:
   explicit InOutSum(const FlowPair& start) : sums_(_mm_set_pd(start.out, start.in)) {}

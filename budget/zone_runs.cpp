@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "common/simd.h"
 
 namespace varnostelk {
 
 std::size_t endOfZoneRun(const std::int32_t* zones, std::size_t start, std::size_t end) {
   const std::int32_t zone = zones[start];
   std::size_t cell = start + 1;
-#if defined(__SSE2__)
+#if defined(VARNOSTELK_SSE2)
   const __m128i wanted = _mm_set1_epi32(zone);
   for (; cell + 4 <= end; cell += 4) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zones + cell));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "budget/flow_parts.h"
+#include "common/simd.h"
 
 namespace varnostelk {
 
@@ -10,7 +11,7 @@ namespace {
 
 // True when all eight values are zero (+0.0 or -0.0).
 inline bool allZero(const float* values) {
-#if defined(__SSE2__)
+#if defined(VARNOSTELK_SSE2)
   const __m128 zero = _mm_setzero_ps();
   const __m128 notZero = _mm_or_ps(_mm_cmpneq_ps(_mm_loadu_ps(values), zero),
                                    _mm_cmpneq_ps(_mm_loadu_ps(values + 4), zero));

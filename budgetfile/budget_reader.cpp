@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <stdexcept>
 
 #include "common/limits.h"
 #include "common/message_text.h"
@@ -21,7 +21,6 @@ namespace {
 
 // Large enough that grid records stream in few system calls, small enough to stay in cache.
 constexpr std::size_t bufferBytes = 256 * 1024;
-constexpr std::align_val_t bufferAlignment{4096};
 
 constexpr std::size_t headerBytes = 36;
 constexpr std::size_t compactHeaderBytes = 16;
@@ -43,13 +42,6 @@ float loadReal(const std::byte* bytes) {
 std::size_t cellsOf(std::int32_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
 
 }  // namespace
-
-BudgetReader::AlignedBytes::AlignedBytes(std::size_t size)
-    : bytes_(static_cast<std::byte*>(::operator new(size, bufferAlignment))), size_(size) {}
-
-void BudgetReader::AlignedBytes::Release::operator()(std::byte* bytes) const {
-  ::operator delete(bytes, bufferAlignment);
-}
 
 BudgetReader::BudgetReader(ByteSource& source) : source_(source), buffer_(bufferBytes) {}
 
@@ -135,12 +127,13 @@ void BudgetReader::checkGridTables(std::span<float> cellValues,
   const std::size_t cellCount = cellsOf(grid_.cellCount);
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   if (cellValues.size() < cellCount) {
-    throw RunFailure("the cell value table holds " + std::to_string(cellValues.size()) +
-                     " values but the grid has " + std::to_string(cellCount) + " cells");
+    throw std::logic_error("the cell value table holds " + std::to_string(cellValues.size()) +
+                           " values but the grid has " + std::to_string(cellCount) + " cells");
   }
   if (needsIndicators && layerIndicators.size() < cellsPerLayer) {
-    throw RunFailure("the layer indicator table holds " + std::to_string(layerIndicators.size()) +
-                     " values but a layer has " + std::to_string(cellsPerLayer) + " cells");
+    throw std::logic_error("the layer indicator table holds " +
+                           std::to_string(layerIndicators.size()) + " values but a layer has " +
+                           std::to_string(cellsPerLayer) + " cells");
   }
 }
 

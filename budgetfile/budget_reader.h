@@ -1,16 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/grid_size.h"
 #include "budgetfile/budget_record.h"
 #include "budgetfile/byte_source.h"
+#include "common/grid_size.h"
+#include "common/large_table.h"
 
 namespace varnostelk {
 
@@ -94,22 +94,7 @@ class BudgetReader {
   ByteSource& source_;
   GridSize grid_{};
   bool gridSet_ = false;
-  // The buffer starts on a page boundary: the system copies file data about twice as fast
-  // into a buffer that starts on a cache line as into one that does not.
-  class AlignedBytes {
-   public:
-    explicit AlignedBytes(std::size_t size);
-    std::byte* data() const { return bytes_.get(); }
-    std::size_t size() const { return size_; }
-
-   private:
-    struct Release {
-      void operator()(std::byte* bytes) const;
-    };
-    std::unique_ptr<std::byte[], Release> bytes_;
-    std::size_t size_;
-  };
-  AlignedBytes buffer_;
+  LargeTable<std::byte> buffer_;
   std::size_t bufferStart_ = 0;
   std::size_t bufferEnd_ = 0;
   std::uint64_t consumed_ = 0;

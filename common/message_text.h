@@ -11,4 +11,8 @@ namespace varnostelk {
 // "...".
 std::string quotedForMessage(std::string_view text, std::size_t maxShown = 40);
 
+// A file name as an error message shows it: whole and unquoted, its control bytes (codes 0-31
+// and 127) as \xNN; every other byte, the backslash and bytes above 127 included, as it is.
+std::string fileNameForMessage(std::string_view name);
+
 }  // namespace varnostelk

@@ -1,27 +1,14 @@
 #include "common/run_failure.h"
 
+#include "common/message_text.h"
+
 namespace varnostelk {
 
 namespace {
 
 std::string describe(std::string_view what, int unit, std::string_view file) {
-  static constexpr char hexDigits[] = "0123456789ABCDEF";
-  std::string text(what);
-  text += " (unit ";
-  text += std::to_string(unit);
-  text += ", file ";
-  // A name taken from a zone file may hold any byte; control bytes are shown as \xNN.
-  for (const char c : file) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      text += "\\x";
-      text += hexDigits[byte >> 4];
-      text += hexDigits[byte & 0xF];
-    } else {
-      text += c;
-    }
-  }
-  return text;
+  return std::string(what) + " (unit " + std::to_string(unit) + ", file " +
+         fileNameForMessage(file);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "budget/accm.h"
-#include "budget/large_table_allocator.h"
 #include "budget/zone_flow_tally.h"
 #include "budgetfile/budget_reader.h"
 #include "common/grid_size.h"
+#include "common/large_table.h"
 #include "common/limits.h"
 #include "common/run_failure.h"
 #include "driver/program_version.h"
@@ -50,39 +50,14 @@ std::string decimal(__int128 value) {
   return negative ? "-" + digits : digits;
 }
 
-// A table of zeros whose pages the system hands out only when they are first written, so that
-// a table the run does not need costs no memory. It starts on a cache line, where the system
-// copies file data into it fastest.
-template <typename T>
-class ZeroedTable {
- public:
-  explicit ZeroedTable(std::size_t size)
-      : bytes_(static_cast<std::byte*>(std::calloc(size * sizeof(T) + alignment, 1))), size_(size) {
-    if (bytes_ == nullptr) throw std::bad_alloc();
-    const auto address = reinterpret_cast<std::uintptr_t>(bytes_.get());
-    values_ = reinterpret_cast<T*>(bytes_.get() + (alignment - address % alignment) % alignment);
-  }
-  std::span<T> span() { return {values_, size_}; }
-
- private:
-  static constexpr std::size_t alignment = 64;
-  struct Free {
-    void operator()(std::byte* bytes) const { std::free(bytes); }
-  };
-  std::unique_ptr<std::byte, Free> bytes_;
-  T* values_ = nullptr;
-  std::size_t size_;
-};
-
 // The tables of one run, allocated once with their full capacities.
 struct RunTables {
-  std::vector<std::int32_t, LargeTableAllocator<std::int32_t>> zoneGrid =
-      std::vector<std::int32_t, LargeTableAllocator<std::int32_t>>(maxCells);  // all 0
+  LargeTable<std::int32_t> zoneGrid{maxCells};
   // Grid records are worked on piece by piece as they are read; these hold a record whole
   // only where that is needed (layer-indicator records, face flows across very many faces,
   // records read and not accumulated).
-  ZeroedTable<float> cellValues{maxCells};
-  ZeroedTable<std::int32_t> layerIndicators{maxCells};
+  LargeTable<float> cellValues{maxCells};
+  LargeTable<std::int32_t> layerIndicators{maxCells};
   ZoneFlowTally tally;
   AccumulationWorkspace accumulation;
   CompositeZoneList composites;

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test, in an optimised build and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Pass "release" or "sanitize" for one only.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the accumulation tests in a build of the
+# scalar forms of the inner loops, which must give the same sums bit for bit. Pass "release",
+# "sanitize" or "scalar" for one only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-configs=${1:-"release sanitize"}
+configs=${1:-"release sanitize scalar"}
 for config in $configs; do
   case $config in
     release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
     sanitize) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOSTELK_SANITIZE=ON -DVARNOSTELK_BENCHMARKS=OFF) ;;
+    scalar) flags=(-DCMAKE_BUILD_TYPE=Release -DVARNOSTELK_SCALAR=ON -DVARNOSTELK_BENCHMARKS=OFF) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac
   echo "== $config build"
   cmake -S . -B "build/$config" "${flags[@]}" >/dev/null
+  if [ "$config" = scalar ]; then
+    # Only the accumulation has scalar forms: its tests are enough, and cheap.
+    cmake --build "build/$config" -j "$jobs" --target budget_tests
+    echo "== $config tests"
+    "build/$config/tests/budget_tests" --gtest_brief=1
+    continue
+  fi
   cmake --build "build/$config" -j "$jobs"
   echo "== $config tests"
   ctest --test-dir "build/$config" --output-on-failure -j "$jobs"

@@ -22,8 +22,8 @@ inline constexpr std::string_view CompositeNameAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!\"#$%()*+,-./:;<=>?@[\\]^{|}~";
 static_assert(CompositeNameAlphabet.size() == 80);
 
-// The one-character name of composite zone c (1..80): A..Z, a..z, then punctuation. Throws
-// RunFailure for any other c.
+// The one-character name of composite zone c (1..80): A..Z, a..z, then punctuation. Any other
+// c is a programming error (std::logic_error): the zone input allows no more composite zones.
 char compositeZoneName(int c);
 
 }  // namespace varnostelk

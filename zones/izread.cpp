@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/limits.h"
+#include "common/message_text.h"
 #include "common/run_failure.h"
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
 #include "textin/fixed_fields.h"
 #include "textin/free_format.h"
 #include "textin/layout_reader.h"
-#include "common/message_text.h"
 #include "zones/zone_array_control_record.h"
 
 namespace varnostelk {
@@ -85,10 +86,11 @@ class ZoneArrayInput {
     const std::int64_t cellsPerLayer = std::int64_t{grid_.rows} * grid_.columns;
     if (grid_.columns < 0 || grid_.rows < 0 || grid_.layers < 0 ||
         cellsPerLayer * grid_.layers > static_cast<std::int64_t>(zoneGrid_.size())) {
-      throw RunFailure("the zone grid holds " + std::to_string(zoneGrid_.size()) +
-                       " cells, fewer than the grid of " + std::to_string(grid_.layers) +
-                       " layers, " + std::to_string(grid_.rows) + " rows and " +
-                       std::to_string(grid_.columns) + " columns needs");
+      // The caller sizes the zone grid for the grid: not a fault of the input.
+      throw std::logic_error("the zone grid holds " + std::to_string(zoneGrid_.size()) +
+                             " cells, fewer than the grid of " + std::to_string(grid_.layers) +
+                             " layers, " + std::to_string(grid_.rows) + " rows and " +
+                             std::to_string(grid_.columns) + " columns needs");
     }
     rowItems_.resize(static_cast<std::size_t>(grid_.columns) + 1);
     for (std::int32_t layer = 1; layer <= grid_.layers; ++layer) {

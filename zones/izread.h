@@ -13,7 +13,8 @@ namespace varnostelk {
 // positioned after its grid-size line, opening external zone-array files (unit 11) through
 // `opener`; writes the zone input lines and echoes to the listing and raises highestZone to
 // the highest zone number stored. Bad zone input throws RunFailure after the lines the
-// listing keeps for it.
+// listing keeps for it; a zone grid smaller than the grid is the caller's fault
+// (std::logic_error).
 void IZREAD(std::span<std::int32_t> zoneGrid, const GridSize& grid, LineSource& zoneFile,
             TextFileOpener& opener, LineSink& listing, std::int32_t& highestZone);
 

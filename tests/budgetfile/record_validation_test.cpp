@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "common/run_failure.h"
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/byte_source.h"
+#include "common/run_failure.h"
 #include "reader_test_support.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
@@ -189,9 +190,9 @@ TEST(CallerMistakes, TablesSmallerThanTheGridAreRejected) {
   reader.setGrid(grid);
   std::vector<float> cellValues(11);
   std::vector<std::int32_t> layerIndicators(3);
-  EXPECT_THROW(reader.readGridValues(1, cellValues, layerIndicators), RunFailure);
+  EXPECT_THROW(reader.readGridValues(1, cellValues, layerIndicators), std::logic_error);
   cellValues.resize(12);
-  EXPECT_THROW(reader.readGridValues(3, cellValues, layerIndicators), RunFailure);
+  EXPECT_THROW(reader.readGridValues(3, cellValues, layerIndicators), std::logic_error);
   EXPECT_EQ(reader.offset(), 0u);
 }
 

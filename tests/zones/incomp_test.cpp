@@ -1,5 +1,6 @@
 #include "zones/incomp.h"
 
+#include <stdexcept>
 #include <vector>
 
 #include "zone_input_support.h"
@@ -135,8 +136,8 @@ TEST(CompositeZoneNameTest, NamesComeFromTheEightyCharacterTable) {
                                         {53, '!'}, {57, '%'}, {58, '('}, {65, '/'}, {66, ':'},
                                         {72, '@'}, {73, '['}, {76, '^'}, {77, '{'}, {80, '~'}};
   for (const auto& [c, name] : names) EXPECT_EQ(compositeZoneName(c), name) << c;
-  EXPECT_THROW(compositeZoneName(0), RunFailure);
-  EXPECT_THROW(compositeZoneName(81), RunFailure);
+  EXPECT_THROW(compositeZoneName(0), std::logic_error);
+  EXPECT_THROW(compositeZoneName(81), std::logic_error);
 }
 
 }  // namespace
