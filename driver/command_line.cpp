@@ -170,7 +170,8 @@ std::string helpText() {
       "standard error says why; the listing keeps what was written), 2 for a mistake\n"
       "in the arguments (then no file is opened).\n"
       "\n"
-      "The manual page is varnostelk(1); the full manual is in docs/ of the sources.\n";
+      "Manual page: varnostelk(1). The manual: docs/ in the sources, and\n"
+      "share/doc/varnostelk/ under the prefix the program is installed in.\n";
   return text;
 }
 

@@ -7,7 +7,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${output}")
 endif()
-foreach(path bin/varnostelk share/man/man1/varnostelk.1)
+foreach(path bin/varnostelk share/man/man1/varnostelk.1 share/doc/varnostelk/README.md
+             share/doc/varnostelk/zone-file.md)
   if(NOT EXISTS "${PREFIX}/${path}")
     message(FATAL_ERROR "cmake --install did not install ${path}:\n${output}")
   endif()
