@@ -195,10 +195,9 @@ class LayoutParser {
         ++pos_;
         item.kind = EditKind::integer;
         item.width = readWidth("I", at);
-        if (std::optional<std::int32_t> m = readDecimals("I", false)) {
-          if (*m > item.width) fail("the minimum digits of I exceed its width", at);
-          item.digits = *m;
-        }
+        // m above w is no fault of the layout: a read takes Iw.m as Iw, and a write of more
+        // digits than the field holds fills it with asterisks.
+        if (std::optional<std::int32_t> m = readDecimals("I", false)) item.digits = *m;
         return item;
       case 'A': {
         ++pos_;

@@ -61,6 +61,7 @@ TEST(EditLayoutParse, EitherCaseBlanksAndQuotes) {
       {"(3/I2)", "3/ 1I2"},
       {"(I2//)", "1I2 1/ 1/"},
       {"(I5.0,F5.0)", "1I5.0 1F5.0"},
+      {"(3I2.5)", "3I2.5"},  // more minimum digits than columns is no syntax fault
       {"(2147483647(2147483647I3))", "2147483647grp[2147483647I3]"},
       {"(I2147483647)", "1I2147483647"},
   };
@@ -103,7 +104,6 @@ TEST(EditLayoutParse, RejectsMalformedLayouts) {
       {"(I0)", 3, "a width must be at least 1"},
       {"(A0)", 3, "a width must be at least 1"},
       {"(F0.2)", 3, "a width must be at least 1"},
-      {"(I3.4)", 2, "the minimum digits of I exceed its width"},
       {"(I3.)", 5, "a number of digits must follow '.' in I"},
       {"(F10)", 5, "F needs '.' and a number of digits"},
       {"(G14.)", 6, "a number of digits must follow '.' in G"},

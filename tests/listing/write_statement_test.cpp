@@ -59,6 +59,8 @@ TEST(WriteLayout, FieldsAndLiteralsInOrder) {
   EXPECT_EQ(layoutWrite("(A3,\"|\",A6,\"|\",A)", {"abcdef", "abc", ""}), lines({"abc|   abc|"}));
   EXPECT_EQ(layoutWrite("(I5.3,F20.2)", {std::int32_t{7}, 12.345f}),
             lines({"  007               12.35"}));
+  // More minimum digits than the field has columns: the field is filled with asterisks.
+  EXPECT_EQ(layoutWrite("(I3.4,I2)", {std::int32_t{7}, std::int32_t{8}}), lines({"*** 8"}));
 }
 
 TEST(WriteLayout, ItemsRunningOutEndTheStatement) {
