@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/message_text.h"
 #include "common/run_failure.h"
 #include "textin/integer_text.h"
-#include "common/message_text.h"
 
 namespace varnostelk {
 
@@ -50,7 +50,7 @@ void readFreeFormat(LineSource& source, std::span<std::int32_t> values) {
     if (!line) {
       throw fileFailureAtLine("the file ends after " + std::to_string(next) + " of " +
                                   std::to_string(values.size()) + " values of a free-format read",
-                              source.unit(), source.name(), source.lineNumber());
+                              source.unit(), source.name(), lineAtEndOfFile(source));
     }
     if (next == values.size()) return;
     const std::string_view text = *line;

@@ -18,8 +18,12 @@ constexpr std::int64_t saturation = std::int64_t{1} << 62;
 std::int64_t clampToSaturation(std::int64_t value) {
   return std::clamp(value, -saturation, saturation);
 }
-// Both operands lie within +-saturation, so the sum cannot overflow.
-std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) { return clampToSaturation(a + b); }
+// Two saturated operands of one sign can sum past 64 bits (2^62 + 2^62); that sum saturates.
+std::int64_t saturatedAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return a < 0 ? -saturation : saturation;
+  return clampToSaturation(sum);
+}
 std::int64_t saturatedMultiply(std::int64_t count, std::int64_t value) {
   if (count == 0 || value == 0) return 0;
   const std::int64_t magnitude = value < 0 ? -value : value;
@@ -205,7 +209,7 @@ class RowLayoutReader {
       throw fileFailureAtLine("the file ends after " + std::to_string(next_) + " of " +
                                   std::to_string(values_.size()) +
                                   " values of a read with a row layout",
-                              source_.unit(), source_.name(), source_.lineNumber());
+                              source_.unit(), source_.name(), lineAtEndOfFile(source_));
     }
     values_[next_++] = readIntegerField(line_, static_cast<std::size_t>(column_) + 1,
                                         static_cast<std::size_t>(width), source_);

@@ -1,5 +1,8 @@
 #include "textin/line_source.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,11 +81,11 @@ class FileLineSource : public LineSource {
       ++lineNumber_;
       if (gathered_.empty()) return withoutCarriageReturn(std::string_view(start, length));
       gather(start, length);
-      return finishGathered(withoutCarriageReturn(gathered_));
+      return finishGathered(withoutCarriageReturn(gatheredLine()));
     }
     if (!anyByte) return std::nullopt;
     ++lineNumber_;
-    return finishGathered(withoutCarriageReturn(gathered_));
+    return finishGathered(withoutCarriageReturn(gatheredLine()));
   }
   std::int64_t lineNumber() const override { return lineNumber_; }
   int unit() const override { return unit_; }
@@ -113,8 +116,17 @@ class FileLineSource : public LineSource {
     if (gathered_.size() + count > maxTextLineLength + 1) {
       throwLineTooLong(unit_, name_, lineNumber_ + 1);
     }
-    gathered_.append(bytes, count);
+    // Growth by doubling stops at the limit (with room for the CR of a CR LF): a line near it
+    // must not take twice its memory.
+    const std::size_t needed = gathered_.size() + count;
+    if (needed > gathered_.capacity()) {
+      const std::size_t grown = std::max(needed, 2 * gathered_.capacity());
+      gathered_.reserve(grown >= maxTextLineLength ? maxTextLineLength + 1 : grown);
+    }
+    gathered_.insert(gathered_.end(), bytes, bytes + count);
   }
+
+  std::string_view gatheredLine() const { return {gathered_.data(), gathered_.size()}; }
 
   std::string_view finishGathered(std::string_view line) const {
     if (line.size() > maxTextLineLength) throwLineTooLong(unit_, name_, lineNumber_);
@@ -128,7 +140,7 @@ class FileLineSource : public LineSource {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool endOfFile_ = false;
-  std::string gathered_;
+  std::vector<char> gathered_;
   std::int64_t lineNumber_ = 0;
 };
 
@@ -144,6 +156,13 @@ std::unique_ptr<LineSource> openFileLineSource(const std::string& path, int unit
     throw fileFailure("cannot open the file: its name holds a zero byte", unit, path);
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
+  // A directory opens for reading but has no lines; it fails here, as a missing file does.
+  struct stat status {};
+  if (file != nullptr && ::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    file = nullptr;
+    errno = EISDIR;
+  }
   if (file == nullptr) {
     const int error = errno;
     throw fileFailure(std::string("cannot open the file for reading: ") + std::strerror(error),

@@ -28,6 +28,12 @@ class LineSource {
   virtual const std::string& name() const = 0;
 };
 
+// The line that a read meeting the end of the file names: the last line, or line 1 of an
+// empty file, the line that was needed.
+inline std::int64_t lineAtEndOfFile(const LineSource& source) {
+  return source.lineNumber() > 0 ? source.lineNumber() : 1;
+}
+
 // Opens the text files that the zone file names (and, in the run, the zone file itself).
 class TextFileOpener {
  public:

@@ -179,5 +179,32 @@ TEST_F(ProgramRun, MessagesNameTheFilesGiven) {
   EXPECT_NE(errors.find("(unit 13, file no/such/folder/x.bal)"), std::string::npos) << errors;
 }
 
+// A directory named as a text file fails at the open, exactly as a missing file does: the listing
+// holds no line that follows a successful open.
+TEST_F(ProgramRun, ADirectoryNamedAsATextFileFailsAtTheOpen) {
+  const std::string budget = smallBudget().bytes();
+  const std::string beforeZones = bannerLines() +
+                                  fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +
+                                  gridLines("   1 layers         2 rows         3 columns");
+  put("M2.BUD", budget);
+  fs::create_directory(directory_ / "M2.ZON");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(get("M2.BAL"), beforeZones);
+  EXPECT_EQ(
+      get("stderr.txt"),
+      "varnostelk: cannot open the file for reading: Is a directory (unit 10, file M2.ZON)\n");
+
+  fs::remove(directory_ / "M2.ZON");
+  put("M2.ZON", "1 2 3\nEXTERNAL\nrows\n");
+  fs::create_directory(directory_ / "rows");
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(get("M2.BAL"), beforeZones + fileNameLines(" The zone file is:", "M2.ZON") +
+                               crlfLines({" ", " Zone Array for layer  1 will be read from file:",
+                                          " rows" + std::string(76, ' ')}));
+  EXPECT_EQ(get("stderr.txt"),
+            "varnostelk: cannot open the file for reading: Is a directory (unit 11, file "
+            "rows)\n");
+}
+
 }  // namespace
 }  // namespace varnostelk::testing

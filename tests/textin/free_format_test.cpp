@@ -109,9 +109,11 @@ TEST(ReadFreeFormatTest, TheEndOfTheFileBeforeEveryValueIsAReadFailure) {
   EXPECT_THAT(failureMessage([&] { readFreeFormat(*source, values); }),
               HasSubstr("the file ends after 2 of 3 values of a free-format read (unit 10, "
                         "file M2.ZON, line 2)"));
+  // An empty file names line 1, the line the read needed.
   auto empty = zoneText("");
-  EXPECT_THAT(failureMessage([&] { readFreeFormat(*empty, values); }),
-              HasSubstr("after 0 of 3 values"));
+  EXPECT_THAT(
+      failureMessage([&] { readFreeFormat(*empty, values); }),
+      HasSubstr("after 0 of 3 values of a free-format read (unit 10, file M2.ZON, line 1)"));
 }
 
 }  // namespace

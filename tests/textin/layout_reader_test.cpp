@@ -27,7 +27,8 @@ TEST(ReadWithLayoutTest, ReadsIntegerFieldsByTheLayout) {
       {"(I4)", "1 2 ", {12}, {}},       // blanks inside a field are ignored
       {"(3I3)", "  1", {1, 0, 0}, {}},  // a short line reads as padded with blanks
       {"(3I3)", "\n", {0, 0, 0}, {}},
-      {"(I3.2, i3)", "  5 -6", {5, -6}, {}},  // Iw.m reads as Iw; either case
+      {"(I3.2, i3)", "  5 -6", {5, -6}, {}},    // Iw.m reads as Iw; either case
+      {"(3I2.5)", " 1 2-3 4", {1, 2, -3}, {}},  // ... even when m is above w
       {"(1X, 2I2)", "x 1 2", {1, 2}, {}},
       {"(2(2X,I1))", "ab1cd2", {1, 2}, {}},
       {"(T4,I2,TL4,I2)", "123456", {45, 23}, {}},
@@ -80,6 +81,9 @@ TEST(ReadWithLayoutTest, HugeRepeatCountsAndSkipsEndPromptly) {
       {"(2147483647(2147483647(TR2147483647,TL2147483647)),I1)", "12", {1}, {}},
       {"(I1,2147483647(/),I1)", "1\n2\n3", {1}, {}},  // the slashes run into the end of file
       {"(I1,2147483647(2X/))", "1\n2\n3", {1}, {}},
+      // Saturated skips added to saturated skips stay saturated.
+      {"(6(74863647(4547748(74836X))),I1)", "12", {0}, {}},
+      {"(6(74863647(4547748(74836X))),TL2147483647,I1)", "12", {0}, {}},
   };
   for (const LayoutCase& c : cases) {
     auto source = zoneText(c.text);
@@ -130,9 +134,11 @@ TEST(ReadWithLayoutTest, BadFieldsAndTheEndOfTheFileAreReadFailures) {
       HasSubstr("the file ends after 2 of 3 values of a read with a row layout (unit 10, file "
                 "M2.ZON, line 2)"));
 
+  // An empty file names line 1, the line the read needed.
   auto empty = zoneText("");
   EXPECT_THAT(failureMessage([&] { readWithLayout(*empty, EditLayout::parse("(I2)"), three); }),
-              HasSubstr("after 0 of 3 values"));
+              HasSubstr("after 0 of 3 values of a read with a row layout (unit 10, file M2.ZON, "
+                        "line 1)"));
 }
 
 }  // namespace

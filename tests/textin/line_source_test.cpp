@@ -1,5 +1,9 @@
 #include "textin/line_source.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +90,54 @@ TEST_P(LineSourceTest, ALineLongerThanTheLimitFailsNamingItsLine) {
   EXPECT_THAT(message, HasSubstr("line 3)"));
 }
 
+// A field of /proc/self/status in kilobytes (VmRSS: now, VmHWM: the peak so far).
+std::int64_t statusKilobytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == field) {
+      std::int64_t kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  }
+  return -1;
+}
+
+// A line gathered across read blocks grows its buffer by doubling, but never past the limit, so
+// a line of the longest length takes about its own size in memory, not twice it.
+TEST(FileLineSourceTest, ALineAtTheLimitTakesAboutItsOwnSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
+#endif
+  const std::string path = ::testing::TempDir() + "line_source_long_line";
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string piece(std::size_t{1} << 20, '7');
+    for (std::size_t written = 0; written < maxTextLineLength; written += piece.size())
+      out << piece;
+    out << "\r\nnext\n";
+  }
+  // Measured in a child, whose peak starts from here.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const std::int64_t before = statusKilobytes("VmRSS:");
+    auto source = openFileLineSource(path, 11);
+    const bool whole = source->nextLine()->size() == maxTextLineLength;
+    const std::int64_t growth = statusKilobytes("VmHWM:") - before;
+    ::_exit(whole && before > 0 ? static_cast<int>(std::min<std::int64_t>(growth >> 10, 200))
+                                : 255);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::filesystem::remove(path);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 255) << "the line was not read whole";
+  // 64 MiB of line, with room for the read block and the allocator.
+  EXPECT_LE(WEXITSTATUS(status), 80) << "MiB of peak growth";
+}
+
 INSTANTIATE_TEST_SUITE_P(MemoryAndDisk, LineSourceTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Disk" : "Memory"; });
 
@@ -100,6 +152,16 @@ TEST(FileLineSourceTest, AFileThatCannotBeOpenedFailsNamingUnitAndFile) {
   std::ofstream(path) << "1\n";
   EXPECT_THAT(failureMessage([&] { openFileLineSource(path + std::string(1, '\0') + "x", 11); }),
               HasSubstr("its name holds a zero byte"));
+  std::filesystem::remove(path);
+}
+
+// A directory cannot be read as a text file: it fails at the open, as a missing file does.
+TEST(FileLineSourceTest, ADirectoryFailsAtTheOpen) {
+  const std::string path = ::testing::TempDir() + "line_source_directory";
+  std::filesystem::create_directories(path);
+  EXPECT_THAT(
+      failureMessage([&] { openFileLineSource(path, 11); }),
+      HasSubstr("cannot open the file for reading: Is a directory (unit 11, file " + path + ")"));
   std::filesystem::remove(path);
 }
 
