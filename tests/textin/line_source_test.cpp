@@ -17,6 +17,11 @@ using ::testing::HasSubstr;
 using ::varnostelk::testing::failureMessage;
 using ::varnostelk::testing::remainingLines;
 
+// A scratch file of this test program alone: other test programs may run at the same time.
+std::string scratchPath(const std::string& name) {
+  return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
+
 // The same file read from memory and from disk.
 class LineSourceTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -26,7 +31,7 @@ class LineSourceTest : public ::testing::TestWithParam<bool> {
 
   std::unique_ptr<LineSource> open(const std::string& text) {
     if (!GetParam()) return makeStringLineSource(text, 11, "zones.txt");
-    path_ = ::testing::TempDir() + "line_source_test.txt";
+    path_ = scratchPath("line_source_test.txt");
     std::ofstream(path_, std::ios::binary) << text;
     return openFileLineSource(path_, 11);
   }
@@ -110,7 +115,7 @@ TEST(FileLineSourceTest, ALineAtTheLimitTakesAboutItsOwnSize) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
 #endif
-  const std::string path = ::testing::TempDir() + "line_source_long_line";
+  const std::string path = scratchPath("line_source_long_line");
   {
     std::ofstream out(path, std::ios::binary);
     const std::string piece(std::size_t{1} << 20, '7');
@@ -148,7 +153,7 @@ TEST(FileLineSourceTest, AFileThatCannotBeOpenedFailsNamingUnitAndFile) {
   EXPECT_THAT(message, HasSubstr("(unit 11, file no-such-dir/NOPE.TXT)"));
 
   // Never the file whose name ends at the zero byte.
-  const std::string path = ::testing::TempDir() + "line_source_zero";
+  const std::string path = scratchPath("line_source_zero");
   std::ofstream(path) << "1\n";
   EXPECT_THAT(failureMessage([&] { openFileLineSource(path + std::string(1, '\0') + "x", 11); }),
               HasSubstr("its name holds a zero byte"));
@@ -157,7 +162,7 @@ TEST(FileLineSourceTest, AFileThatCannotBeOpenedFailsNamingUnitAndFile) {
 
 // A directory cannot be read as a text file: it fails at the open, as a missing file does.
 TEST(FileLineSourceTest, ADirectoryFailsAtTheOpen) {
-  const std::string path = ::testing::TempDir() + "line_source_directory";
+  const std::string path = scratchPath("line_source_directory");
   std::filesystem::create_directories(path);
   EXPECT_THAT(
       failureMessage([&] { openFileLineSource(path, 11); }),
