@@ -1,0 +1,129 @@
+// The worked examples of the manual in docs/ are what the program does.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/memory_environment.h"
+#include "driver/varnos.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk {
+namespace {
+
+std::string manualPage(const std::string& name) {
+  const std::string path = std::string(VARNOSTELK_SOURCE_DIR) + "/docs/" + name;
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of the first ```text block after `marker` in the page.
+std::vector<std::string> blockAfter(const std::string& page, const std::string& marker) {
+  std::vector<std::string> lines;
+  const std::size_t at = page.find(marker);
+  EXPECT_NE(at, std::string::npos) << marker;
+  if (at == std::string::npos) return lines;
+  const std::string opening = "```text\n";
+  const std::size_t start = page.find(opening, at) + opening.size();
+  const std::size_t end = page.find("\n```", start);
+  std::istringstream block(page.substr(start, end - start));
+  for (std::string line; std::getline(block, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& lineEnd) {
+  std::string text;
+  for (const auto& line : lines) text += line + lineEnd;
+  return text;
+}
+
+// The model of the manual's small example: 1 layer, 2 rows, 3 columns, one time step.
+std::string smallExampleBudget() {
+  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
+  budget.writePlainGrid(1, 1, "         STORAGE", std::vector<float>{0, 0, 0, 0, -20, 5});
+  budget.writePlainGrid(1, 1, "   CONSTANT HEAD", std::vector<float>{30, 0, 0, 0, 0, 0});
+  budget.writePlainGrid(1, 1, "FLOW RIGHT FACE ", std::vector<float>{20, 15, 0, 10, -5, 0});
+  budget.writePlainGrid(1, 1, "FLOW FRONT FACE ", std::vector<float>{10, 5, 0, 0, 0, 0});
+  budget.writePlainGrid(1, 1, "           WELLS", std::vector<float>{0, 0, -15, 0, 0, 0});
+  return budget.bytes();
+}
+
+std::string listingOf(const std::string& budget, const std::string& zones) {
+  MemoryEnvironment environment;
+  environment.files["M2.BUD"] = budget;
+  environment.files["M2.ZON"] = zones;
+  std::ostringstream errors;
+  EXPECT_EQ(VARNOS(environment, errors), 0) << errors.str();
+  return environment.listing();
+}
+
+TEST(Manual, TheSmallExampleOfReadingTheListing) {
+  const std::string page = manualPage("listing.md");
+  const std::string zones = joined(blockAfter(page, "## A small example"), "\n");
+  const std::string listing = listingOf(smallExampleBudget(), zones);
+
+  const std::string zonePage = joined(blockAfter(page, "The page of zone 2"), "\r\n");
+  EXPECT_NE(listing.find(zonePage), std::string::npos) << listing;
+  const std::string compositeHeading = joined(blockAfter(page, "## Composite zone pages"), "\r\n");
+  EXPECT_NE(listing.find("\r\n" + compositeHeading), std::string::npos) << listing;
+  const std::string opening = joined(blockAfter(page, "## The lines before the pages"), "\r\n");
+  EXPECT_TRUE(listing.starts_with(opening)) << listing;
+}
+
+TEST(Manual, TheFirstExampleOfTheZoneFile) {
+  const std::string page = manualPage("zone-file.md");
+  const std::string zones = joined(blockAfter(page, "## A first example"), "\n");
+  const std::string listing = listingOf(smallExampleBudget(), zones);
+  const std::string zoneInput = joined(blockAfter(page, "The listing then\nshows:"), "\r\n");
+  EXPECT_NE(listing.find(zoneInput), std::string::npos) << listing;
+}
+
+TEST(Manual, TheFreeFormatExampleOfTheZoneFile) {
+  const std::string page = manualPage("zone-file.md");
+  const std::string rows = joined(blockAfter(page, "An empty value between two commas"), "\n");
+  BudgetFileWriter budget(BudgetFileWriter::Grid{4, 3, 1});
+  budget.writePlainGrid(1, 1, "         STORAGE", std::vector<float>(12, 1.0f));
+  const std::string listing = listingOf(budget.bytes(), "1 3 4\nINTERNAL\n" + rows);
+  // "rows 1 1 2 2, 1 1 2 2 and 3 3 3 3"
+  EXPECT_NE(listing.find("   1   1  1  2  2\r\n   2   1  1  2  2\r\n   3   3  3  3  3\r\n"),
+            std::string::npos)
+      << listing;
+}
+
+// The byte dump of a list-form record: every byte it shows is where the program reads it.
+TEST(Manual, TheRecordOfTheBudgetFileChapterIsReadAsItSays) {
+  const std::string page = manualPage("budget-file.md");
+  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
+  budget.writeList(1, 1, "           WELLS", std::vector<BudgetFileWriter::Entry>{{3, {-15.0f}}});
+  const std::string& bytes = budget.bytes();
+
+  std::size_t shown = 0;
+  for (const std::string& line : blockAfter(page, "with one well of")) {
+    std::istringstream fields(line);
+    std::string token;
+    fields >> token;
+    if (token == "offset") continue;
+    std::size_t offset = std::stoul(token);
+    while (fields >> token && token.size() == 2 && std::isxdigit(token[0]) &&
+           std::isxdigit(token[1])) {
+      ASSERT_LT(offset, bytes.size()) << line;
+      EXPECT_EQ(static_cast<unsigned char>(bytes[offset]), std::stoul(token, nullptr, 16))
+          << "offset " << offset << " in: " << line;
+      ++offset;
+      ++shown;
+    }
+  }
+  EXPECT_EQ(shown, bytes.size() - 12);  // all but the three time values
+
+  const std::string listing = listingOf(bytes, "1 2 3\nINTERNAL\n1 1 2\n1 2 0\n");
+  EXPECT_NE(listing.find("                             WELLS =    15.000    "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varnostelk
