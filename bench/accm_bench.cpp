@@ -1,6 +1,6 @@
 // Accumulation of one budget record into the tally on a grid of 100 x 100 x 100 cells: whole
 // grids already in memory, and records streamed from a budget file in memory as the run reads
-// them (the reader's copy included; faces and zone runs found once, outside the timing).
+// them (the reader's copy included). Faces and zone runs are found once, outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "budget/accm.h"
-#include "budget/accumulation_workspace.h"
+#include "budget/accumulation_state.h"
 #include "budget/term_labels.h"
 #include "budget/zone_flow_tally.h"
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/byte_source.h"
+#include "budgetfile/record_in_memory.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk {
@@ -43,9 +44,7 @@ struct Model {
   // One grid record of each label, streamed.
   std::vector<std::unique_ptr<ByteSource>> gridFiles;
   std::vector<std::unique_ptr<BudgetReader>> gridReaders;
-  std::vector<float> cellValues;
-  std::vector<std::int32_t> layerIndicators;
-  AccumulationWorkspace workspace;
+  std::unique_ptr<AccumulationState> state;
 
   Model() {
     const auto cells = static_cast<std::size_t>(grid.cellCount);
@@ -67,11 +66,11 @@ struct Model {
       }
     }
     tally.clearTimeStep(highestZone);
+    state = std::make_unique<AccumulationState>(zones, grid);
     RecordForm gridForm;
     gridForm.storageForm = 1;
-    EmptySource none;
-    BudgetReader unused(none);
-    ACCM(constantHead, zones, grid, tally, constantHeadLabel, gridForm, unused);
+    auto constantHeadData = RecordInMemory<float>::grid(constantHead);
+    ACCM(tally, constantHeadLabel, gridForm, constantHeadData, *state);
 
     BudgetFileWriter writer({side, side, side});
     std::vector<BudgetFileWriter::Entry> entries;
@@ -85,10 +84,6 @@ struct Model {
     reader = std::make_unique<BudgetReader>(*listFile);
     reader->setGrid(grid);
 
-    cellValues.resize(cells);
-    layerIndicators.resize(static_cast<std::size_t>(grid.cellsPerLayer));
-    workspace.cellValues = cellValues;
-    workspace.layerIndicators = layerIndicators;
     std::vector<float> sparse(cells, 0.0f);
     for (std::size_t cell = 0; cell < cells; cell += 97) sparse[cell] = values[cell];
     for (const std::string& label : streamedLabels()) {
@@ -114,7 +109,8 @@ struct Model {
     const auto header = gridReader.readRecordHeader();
     RecordForm form;
     gridReader.readRecordForm(*header, form);
-    ACCM(zones, grid, tally, header->termLabel, form, gridReader, workspace);
+    gridReader.startGridValues(form.storageForm);
+    ACCM(tally, header->termLabel, form, gridReader, *state);
   }
 
   // A new time step whose slot 1 is the constant-head slot taken above.
@@ -122,16 +118,6 @@ struct Model {
     tally.clearTimeStep(highestZone);
     tally.nextTermSlot = 2;
   }
-
-  class EmptySource : public ByteSource {
-   public:
-    std::size_t read(std::byte*, std::size_t) override { return 0; }
-    void rewind() override {}
-    const std::string& name() const override { return name_; }
-
-   private:
-    std::string name_ = "M2.BUD";
-  };
 };
 
 Model& model() {
@@ -146,7 +132,8 @@ void gridRecord(benchmark::State& state, const std::string& label) {
   form.storageForm = 1;
   for (auto _ : state) {
     m.startTimeStep();
-    ACCM(m.values, m.zones, m.grid, m.tally, termLabel, form, *m.reader);
+    auto data = RecordInMemory<float>::grid(m.values);
+    ACCM(m.tally, termLabel, form, data, *m.state);
     benchmark::DoNotOptimize(m.tally.zoneTermFlows[1][2]);
     benchmark::DoNotOptimize(m.tally.zoneExchangeMatrix[1][2]);
   }
@@ -166,7 +153,7 @@ void BM_ListTerm(benchmark::State& state) {
     const auto header = m.reader->readRecordHeader();
     RecordForm form;
     m.reader->readRecordForm(*header, form);
-    ACCM(m.values, m.zones, m.grid, m.tally, header->termLabel, form, *m.reader);
+    ACCM(m.tally, header->termLabel, form, *m.reader, *m.state);
     benchmark::DoNotOptimize(m.tally.zoneTermFlows[1][2]);
   }
   state.SetItemsProcessed(state.iterations() * m.listEntryCount);

@@ -6,72 +6,50 @@
 #include <cstdint>
 #include <string>
 
-#include "budget/constant_head_marking.h"
 #include "budget/face_walk.h"
 #include "budget/flow_parts.h"
 #include "budget/term_labels.h"
-#include "budget/zone_term_sums.h"
 #include "common/message_text.h"
 
 namespace varnostelk {
 
 namespace {
 
-// Reads the next list entry and returns the index of its cell, rejecting a cell number that
-// lies outside the grid.
-std::size_t readEntryCell(BudgetReader& reader, const TermLabel& label, std::int32_t valuesPerEntry,
-                          std::int32_t cellCount, ListEntry& entry) {
-  const std::uint64_t entryStart = reader.offset();
-  entry = reader.readListEntry(valuesPerEntry);
-  if (entry.cellNumber < 1 || entry.cellNumber > cellCount) {
-    reader.fail("list entry of record " + quotedForMessage(labelText(label)) + " names cell " +
-                    std::to_string(entry.cellNumber) + ", outside the grid of " +
-                    std::to_string(cellCount) + " cells",
-                entryStart);
-  }
-  return static_cast<std::size_t>(entry.cellNumber - 1);
-}
-
-// Calls use(cell, value) for every entry of a list-form record, in file order. The entries
-// are read a few at a time, and the cells' elements of `table` (which use reads) are fetched
-// from memory while the rest of the few are read: entries name cells all over the grid.
-template <typename Use>
-void forEachListEntry(BudgetReader& reader, const TermLabel& label, const RecordForm& form,
+// Calls use(cell, value) for every entry of a list-form record, in file order, rejecting a
+// cell number outside the grid at its entry. The entries are taken a few at a time, and the
+// cells' elements of `table` (which use reads) are fetched from memory while the rest of the
+// few are checked: entries name cells all over the grid.
+template <typename Value, typename Use>
+void forEachListEntry(RecordData<Value>& data, const TermLabel& label, const RecordForm& form,
                       std::int32_t cellCount, const std::int32_t* table, Use&& use) {
-  constexpr std::int32_t entriesAhead = 32;
+  constexpr std::size_t entriesAhead = 32;
+  std::array<BasicListEntry<Value>, entriesAhead> entries;
   std::array<std::size_t, entriesAhead> cells;
-  std::array<float, entriesAhead> values;
-  ListEntry entry;
   for (std::int32_t n = 0; n < form.listEntryCount;) {
-    const std::int32_t count = std::min(entriesAhead, form.listEntryCount - n);
-    for (std::int32_t k = 0; k < count; ++k) {
-      cells[k] = readEntryCell(reader, label, form.valuesPerEntry, cellCount, entry);
-      values[k] = entry.value;
+    const std::size_t wanted =
+        std::min(entriesAhead, static_cast<std::size_t>(form.listEntryCount - n));
+    const std::size_t count = data.nextListEntries(std::span(entries).first(wanted));
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int32_t cellNumber = entries[k].cellNumber;
+      if (cellNumber < 1 || cellNumber > cellCount) {
+        data.fail("list entry of record " + quotedForMessage(labelText(label)) + " names cell " +
+                      std::to_string(cellNumber) + ", outside the grid of " +
+                      std::to_string(cellCount) + " cells",
+                  data.entryOffset(k));
+      }
+      cells[k] = static_cast<std::size_t>(cellNumber - 1);
       __builtin_prefetch(table + cells[k]);
     }
-    for (std::int32_t k = 0; k < count; ++k) use(cells[k], values[k]);
-    n += count;
+    for (std::size_t k = 0; k < count; ++k) use(cells[k], entries[k].value);
+    n += static_cast<std::int32_t>(count);
   }
 }
 
-void addListTerm(const std::int32_t* zones, const GridSize& grid, ZoneFlowTally& tally,
-                 const TermLabel& label, const RecordForm& form, BudgetReader& reader,
-                 std::int32_t slot) {
-  forEachListEntry(reader, label, form, grid.cellCount, zones, [&](std::size_t cell, float value) {
-    const std::int32_t zone = zones[cell];
-    if (zone == 0) return;
-    FlowPair& sum = tally.zoneTermFlows[zone][slot];
-    sum.in += positivePart(value);
-    sum.out += negativePart(value);
-  });
-}
-
-void markConstantHeadList(const GridSize& grid, ZoneFlowTally& tally, const TermLabel& label,
-                          const RecordForm& form, BudgetReader& reader) {
-  ConstantHeadListMarking marking(tally, static_cast<std::size_t>(grid.cellCount));
-  forEachListEntry(reader, label, form, grid.cellCount, tally.constantHeadFlags.data(),
-                   [&](std::size_t cell, float) { marking.flag(cell); });
-  marking.finish();
+template <typename Value>
+void skipGrid(RecordData<Value>& data) {
+  GridChunk<Value> chunk;
+  while (data.nextGridChunk(chunk)) {
+  }
 }
 
 std::int32_t takeSlot(ZoneFlowTally& tally, const TermLabel& label) {
@@ -79,6 +57,52 @@ std::int32_t takeSlot(ZoneFlowTally& tally, const TermLabel& label) {
   tally.termLabelList[slot] = label;
   tally.nextTermSlot = slot + 1;
   return slot;
+}
+
+template <typename Value>
+void markConstantHeadCells(const RecordForm& form, RecordData<Value>& data,
+                           AccumulationState& state, const TermLabel& label) {
+  ConstantHeadCells& constantHead = state.constantHead();
+  if (isListForm(form.storageForm)) {
+    ConstantHeadCells::ListMarking marking(constantHead);
+    forEachListEntry(data, label, form, state.grid().cellCount, constantHead.flags(),
+                     [&](std::size_t cell, Value) { marking.flag(cell); });
+    marking.finish();
+    return;
+  }
+  ConstantHeadCells::GridMarking marking(constantHead);
+  GridChunk<Value> chunk;
+  while (data.nextGridChunk(chunk)) marking.add(chunk.firstCell, chunk.values);
+  marking.finish();
+}
+
+template <typename Value>
+void addOrdinaryTerm(ZoneFlowTally& tally, const RecordForm& form, RecordData<Value>& data,
+                     AccumulationState& state, const TermLabel& label, std::int32_t slot) {
+  const std::int32_t* zones = state.zoned().zones().data();
+  if (isListForm(form.storageForm)) {
+    forEachListEntry(data, label, form, state.grid().cellCount, zones,
+                     [&](std::size_t cell, Value value) {
+                       const std::int32_t zone = zones[cell];
+                       if (zone == 0) return;
+                       FlowPair& sum = tally.zoneTermFlows[zone][slot];
+                       sum.in += positivePart(value);
+                       sum.out += negativePart(value);
+                     });
+    return;
+  }
+  ZoneTermSums& sums = state.termSums();
+  sums.start(tally, slot);
+  const std::span<const ZoneRun> runs = state.zoned().runs();
+  GridChunk<Value> chunk;
+  while (data.nextGridChunk(chunk)) {
+    if (runs.empty()) {
+      sums.add(zones, chunk.firstCell, chunk.values);
+    } else {
+      sums.add(runs, chunk.firstCell, chunk.values);
+    }
+  }
+  sums.storeTo(tally, slot);
 }
 
 // True when the constant-head slot was given out in the current time step: slots below
@@ -89,22 +113,15 @@ bool constantHeadSlotIsCurrent(const ZoneFlowTally& tally) {
   return slot >= 1 && slot < tally.nextTermSlot && tally.termLabelList[slot] == constantHeadLabel;
 }
 
-void rejectListFormFaceFlow(const TermLabel& label, const RecordForm& form, BudgetReader& reader) {
-  if (isListForm(form.storageForm)) {
-    reader.fail("face-flow record " + quotedForMessage(labelText(label)) +
-                    " is stored as a list (storage form " + std::to_string(form.storageForm) +
-                    "); face flows must be full grids",
-                reader.offset());
-  }
-}
-
 // Checked once the record's values are read, so that the offset is the end of the record.
+template <typename Value>
 void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTally& tally,
-                                       BudgetReader& reader) {
-  if (tally.constantHeadCellCount > 0 && !constantHeadSlotIsCurrent(tally)) {
-    reader.fail("face-flow record " + quotedForMessage(labelText(label)) +
-                    " comes before the constant-head record of its time step",
-                reader.offset());
+                                       const AccumulationState& state,
+                                       const RecordData<Value>& data) {
+  if (state.constantHead().count() > 0 && !constantHeadSlotIsCurrent(tally)) {
+    data.fail("face-flow record " + quotedForMessage(labelText(label)) +
+                  " comes before the constant-head record of its time step",
+              data.offset());
   }
 }
 
@@ -173,139 +190,80 @@ void addConstantHeadFlow(const float* values, const std::int32_t* zones, const s
   }
 }
 
-void addFaceFlowsOfGrid(const float* values, const std::int32_t* zones, const FaceWalk& walk,
-                        ZoneFlowTally& tally) {
-  const std::int32_t* flags = tally.constantHeadFlags.data();
-  addExchanges(values, zones, flags, walk, tally);
-  if (tally.constantHeadCellCount > 0) addConstantHeadFlow(values, zones, flags, walk, tally);
+// The record's values into `grid` (cell order), 0 where no piece covers a cell.
+template <typename Value>
+void readWholeGrid(RecordData<Value>& data, std::span<float> grid) {
+  GridChunk<Value> chunk;
+  std::size_t covered = 0;
+  while (data.nextGridChunk(chunk)) {
+    std::fill(grid.begin() + covered, grid.begin() + chunk.firstCell, 0.0f);
+    std::copy(chunk.values.begin(), chunk.values.end(), grid.begin() + chunk.firstCell);
+    covered = chunk.firstCell + chunk.values.size();
+  }
+  std::fill(grid.begin() + covered, grid.end(), 0.0f);
 }
 
-void addFaceFlows(std::span<const float> cellValues, std::span<const std::int32_t> zoneGrid,
-                  const GridSize& grid, ZoneFlowTally& tally, const TermLabel& label, TermKind kind,
-                  const RecordForm& form, BudgetReader& reader) {
-  rejectListFormFaceFlow(label, form, reader);
-  const FaceWalk walk = faceWalkFor(kind, grid);
-  if (walk.cellsAlong < 2) return;
-  rejectConstantHeadFlowWithoutSlot(label, tally, reader);
-  addFaceFlowsOfGrid(cellValues.data(), zoneGrid.data(), walk, tally);
-}
-
-void addStreamedFaceFlows(std::span<const std::int32_t> zoneGrid, const GridSize& grid,
-                          ZoneFlowTally& tally, const TermLabel& label, TermKind kind,
-                          const RecordForm& form, BudgetReader& reader,
-                          AccumulationWorkspace& workspace) {
-  rejectListFormFaceFlow(label, form, reader);
-  const FaceWalk walk = faceWalkFor(kind, grid);
-  BudgetReader::GridChunk chunk;
+template <typename Value>
+void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
+                  RecordData<Value>& data, AccumulationState& state, const TermLabel& label) {
+  if (isListForm(form.storageForm)) {
+    data.fail("face-flow record " + quotedForMessage(labelText(label)) +
+                  " is stored as a list (storage form " + std::to_string(form.storageForm) +
+                  "); face flows must be full grids",
+              data.offset());
+  }
+  const FaceWalk walk = faceWalkFor(kind, state.grid());
   if (walk.cellsAlong < 2) {
     // No faces: the values are read and not used.
-    reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
-    while (reader.nextGridChunk(chunk)) {
+    skipGrid(data);
+    return;
+  }
+  DirectionFaces* faces = state.facesFor(kind);
+  if (faces == nullptr) {
+    // Too many faces to keep: the record is held whole and walked face by face.
+    const std::span<float> grid = state.wholeGrid();
+    readWholeGrid(data, grid);
+    rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
+    const std::int32_t* zones = state.zoned().zones().data();
+    const std::int32_t* flags = state.constantHead().flags();
+    addExchanges(grid.data(), zones, flags, walk, tally);
+    if (state.constantHead().count() > 0) {
+      addConstantHeadFlow(grid.data(), zones, flags, walk, tally);
     }
     return;
   }
-  DirectionFaces* faces = workspace.faceFlows.facesFor(kind, zoneGrid, grid, tally);
-  if (faces == nullptr) {
-    // Too many faces to keep: the record is held whole and walked face by face.
-    reader.readGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
-    rejectConstantHeadFlowWithoutSlot(label, tally, reader);
-    addFaceFlowsOfGrid(workspace.cellValues.data(), zoneGrid.data(), walk, tally);
-    return;
-  }
-  reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
   faces->startGathering();
-  while (reader.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
+  GridChunk<Value> chunk;
+  while (data.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
   faces->finishGathering();
-  rejectConstantHeadFlowWithoutSlot(label, tally, reader);
+  rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
   faces->addTo(tally);
 }
 
 }  // namespace
 
-void ACCM(std::span<const std::int32_t> zoneGrid, const GridSize& grid, ZoneFlowTally& tally,
-          const TermLabel& termLabel, const RecordForm& form, BudgetReader& reader,
-          AccumulationWorkspace& workspace) {
-  const auto cellCount = static_cast<std::size_t>(grid.cellCount);
+template <typename Value>
+void ACCM(ZoneFlowTally& tally, const TermLabel& termLabel, const RecordForm& form,
+          RecordData<Value>& data, AccumulationState& state) {
   const TermKind kind = classifyTermLabel(termLabel);
-  BudgetReader::GridChunk chunk;
   switch (kind) {
-    case TermKind::constantHead: {
-      if (isListForm(form.storageForm)) {
-        markConstantHeadList(grid, tally, termLabel, form, reader);
-      } else {
-        ConstantHeadGridMarking marking(tally, cellCount);
-        reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
-        while (reader.nextGridChunk(chunk)) marking.add(chunk.firstCell, chunk.values);
-        marking.finish();
-      }
+    case TermKind::constantHead:
+      markConstantHeadCells(form, data, state, termLabel);
       tally.constantHeadSlot = takeSlot(tally, termLabel);
       return;
-    }
     case TermKind::flowRightFace:
     case TermKind::flowFrontFace:
     case TermKind::flowLowerFace:
-      addStreamedFaceFlows(zoneGrid, grid, tally, termLabel, kind, form, reader, workspace);
+      addFaceFlows(tally, kind, form, data, state, termLabel);
       return;
-    case TermKind::ordinary: {
-      const std::int32_t slot = tally.nextTermSlot;
-      if (isListForm(form.storageForm)) {
-        addListTerm(zoneGrid.data(), grid, tally, termLabel, form, reader, slot);
-      } else {
-        ZoneTermSums& sums = workspace.termSums;
-        sums.start(tally, slot);
-        const std::span<const ZoneRuns::Run> runs = workspace.zoneRuns.runsOf(zoneGrid);
-        reader.startGridValues(form.storageForm, workspace.cellValues, workspace.layerIndicators);
-        while (reader.nextGridChunk(chunk)) {
-          if (runs.empty()) {
-            sums.add(zoneGrid.data(), chunk.firstCell, chunk.values);
-          } else {
-            sums.add(runs, chunk.firstCell, chunk.values);
-          }
-        }
-        sums.storeTo(tally, slot);
-      }
+    case TermKind::ordinary:
+      addOrdinaryTerm(tally, form, data, state, termLabel, tally.nextTermSlot);
       takeSlot(tally, termLabel);
       return;
-    }
   }
 }
 
-void ACCM(std::span<const float> cellValues, std::span<const std::int32_t> zoneGrid,
-          const GridSize& grid, ZoneFlowTally& tally, const TermLabel& termLabel,
-          const RecordForm& form, BudgetReader& reader) {
-  const auto cellCount = static_cast<std::size_t>(grid.cellCount);
-  const TermKind kind = classifyTermLabel(termLabel);
-  switch (kind) {
-    case TermKind::constantHead: {
-      if (isListForm(form.storageForm)) {
-        markConstantHeadList(grid, tally, termLabel, form, reader);
-      } else {
-        ConstantHeadGridMarking marking(tally, cellCount);
-        marking.add(0, cellValues.first(cellCount));
-        marking.finish();
-      }
-      tally.constantHeadSlot = takeSlot(tally, termLabel);
-      return;
-    }
-    case TermKind::flowRightFace:
-    case TermKind::flowFrontFace:
-    case TermKind::flowLowerFace:
-      addFaceFlows(cellValues, zoneGrid, grid, tally, termLabel, kind, form, reader);
-      return;
-    case TermKind::ordinary: {
-      const std::int32_t slot = tally.nextTermSlot;
-      if (isListForm(form.storageForm)) {
-        addListTerm(zoneGrid.data(), grid, tally, termLabel, form, reader, slot);
-      } else {
-        ZoneTermSums sums;
-        sums.start(tally, slot);
-        sums.add(zoneGrid.data(), 0, cellValues.first(cellCount));
-        sums.storeTo(tally, slot);
-      }
-      takeSlot(tally, termLabel);
-      return;
-    }
-  }
-}
+template void ACCM<float>(ZoneFlowTally&, const TermLabel&, const RecordForm&, RecordData<float>&,
+                          AccumulationState&);
 
 }  // namespace varnostelk

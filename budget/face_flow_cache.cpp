@@ -1,63 +1,13 @@
 #include "budget/face_flow_cache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "budget/flow_parts.h"
-#include "common/simd.h"
 
 namespace varnostelk {
 
-namespace {
-
-// The first face from `face` on (at most `end`) between cells of different zones; zones
-// starts at the block.
-std::size_t nextZoneBoundary(const std::int32_t* zones, std::size_t stride, std::size_t face,
-                             std::size_t end) {
-#if defined(VARNOSTELK_SSE2)
-  for (; face + 4 <= end; face += 4) {
-    const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zones + face));
-    const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zones + face + stride));
-    const auto same =
-        static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(lower, upper))));
-    if (same != 0xFu) return face + static_cast<std::size_t>(std::countr_one(same));
-  }
-#endif
-  while (face < end && zones[face] == zones[face + stride]) ++face;
-  return face;
-}
-
-}  // namespace
-
-bool DirectionFaces::findZoneBoundaries(const FaceWalk& walk, const std::int32_t* zones,
-                                        std::size_t limitBytes) {
-  boundaries_.clear();
-  const std::size_t limit = limitBytes / sizeof(BoundaryRun);
-  const std::size_t stride = walk.stride;
-  const std::size_t faces = walk.facesPerBlock();
-  for (std::size_t block = 0; block < walk.blockCount; ++block) {
-    const std::size_t base = block * walk.blockSize;
-    const std::int32_t* blockZones = zones + base;
-    std::size_t face = 0;
-    while ((face = nextZoneBoundary(blockZones, stride, face, faces)) < faces) {
-      const std::int32_t zone = blockZones[face];
-      const std::int32_t upperZone = blockZones[face + stride];
-      std::size_t end = face + 1;
-      while (end < faces && blockZones[end] == zone && blockZones[end + stride] == upperZone) {
-        ++end;
-      }
-      if (boundaries_.size() == limit) return false;
-      boundaries_.push_back(
-          {static_cast<std::uint32_t>(base + face), static_cast<std::uint32_t>(end - face),
-           static_cast<std::uint8_t>(zone), static_cast<std::uint8_t>(upperZone)});
-      face = end;
-    }
-  }
-  return true;
-}
-
-void DirectionFaces::keepBoundaryFaces(const BoundaryRun& run, std::uint32_t firstCell,
+void DirectionFaces::keepBoundaryFaces(const ZoneBoundaryRun& run, std::uint32_t firstCell,
                                        std::uint32_t count) {
   const std::uint32_t keptStart =
       ranges_.empty() ? 0 : ranges_.back().keptStart + ranges_.back().count;
@@ -82,19 +32,21 @@ void DirectionFaces::keepBoundaryFaces(const BoundaryRun& run, std::uint32_t fir
 std::size_t DirectionFaces::exchangeBytes() const {
   const std::size_t keptCount =
       ranges_.empty() ? 0 : ranges_.back().keptStart + ranges_.back().count;
-  return boundaries_.size() * sizeof(BoundaryRun) + ranges_.size() * sizeof(KeptRange) +
+  return boundaryBytes_ + ranges_.size() * sizeof(KeptRange) +
          (exchangePasses_[0].size() + exchangePasses_[1].size()) * sizeof(ExchangeRun) +
          keptCount * sizeof(float);
 }
 
 bool DirectionFaces::findForFlags(const FaceWalk& walk, const std::int32_t* zones,
-                                  const ZoneFlowTally& tally, std::size_t limitBytes) {
+                                  const std::vector<ZoneBoundaryRun>& boundaries,
+                                  const ConstantHeadCells& constantHead, std::size_t limitBytes) {
+  boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
   ranges_.clear();
   for (auto& pass : exchangePasses_) pass.clear();
-  const std::int32_t* flags = tally.constantHeadFlags.data();
-  const bool anyFlagged = tally.constantHeadCellCount > 0;
+  const std::int32_t* flags = constantHead.flags();
+  const bool anyFlagged = constantHead.count() > 0;
   const std::size_t stride = walk.stride;
-  for (const BoundaryRun& run : boundaries_) {
+  for (const ZoneBoundaryRun& run : boundaries) {
     if (!anyFlagged) {
       keepBoundaryFaces(run, run.firstCell, run.count);
     } else {
@@ -112,28 +64,29 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const std::int32_t* zone
     if (exchangeBytes() > limitBytes) return false;
   }
   kept_.resize(ranges_.empty() ? 0 : ranges_.back().keptStart + ranges_.back().count);
-  return findConstantHeadFaces(walk, zones, tally, limitBytes - exchangeBytes());
+  return findConstantHeadFaces(walk, zones, constantHead, limitBytes - exchangeBytes());
 }
 
 bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const std::int32_t* zones,
-                                           const ZoneFlowTally& tally, std::size_t limitBytes) {
+                                           const ConstantHeadCells& constantHead,
+                                           std::size_t limitBytes) {
   constantHeadPositions_.clear();
   constantHeadKept_.clear();
   constantHeadAdditions_.clear();
   constantHeadRuns_.clear();
-  if (tally.constantHeadCellCount <= 0) return true;
+  if (constantHead.count() <= 0) return true;
   // A flagged cell takes its place in the sorted list and at most two additions, each with a
   // kept value, its position and a share of a run.
-  constexpr std::size_t bytesPerFlaggedCell = 4 + 2 * (4 + 4 + 4 + sizeof(ZoneRun));
-  if (static_cast<std::size_t>(tally.constantHeadCellCount) > limitBytes / bytesPerFlaggedCell) {
+  constexpr std::size_t bytesPerFlaggedCell = 4 + 2 * (4 + 4 + 4 + sizeof(ConstantHeadRun));
+  if (static_cast<std::size_t>(constantHead.count()) > limitBytes / bytesPerFlaggedCell) {
     return false;
   }
 
   // The flagged cells in cell order, the order of pass 3.
-  const std::int32_t* flags = tally.constantHeadFlags.data();
+  const std::int32_t* flags = constantHead.flags();
   flaggedCells_.clear();
-  if (tally.constantHeadCellsListed) {
-    flaggedCells_.assign(tally.constantHeadCells.begin(), tally.constantHeadCells.end());
+  if (const std::vector<std::int32_t>* listed = constantHead.listed()) {
+    flaggedCells_.assign(listed->begin(), listed->end());
     std::sort(flaggedCells_.begin(), flaggedCells_.end());
   } else {
     const std::size_t cellCount = walk.blockSize * walk.blockCount;
@@ -256,7 +209,7 @@ void DirectionFaces::addTo(ZoneFlowTally& tally) const {
   const std::int32_t slot = tally.constantHeadSlot;
   const float* constantHeadKept = constantHeadKept_.data();
   const std::uint32_t* addition = constantHeadAdditions_.data();
-  for (const ZoneRun& run : constantHeadRuns_) {
+  for (const ConstantHeadRun& run : constantHeadRuns_) {
     FlowPair& target = tally.zoneTermFlows[run.zone][slot];
     InOutSum sum(target);
     for (std::uint32_t n = 0; n < run.count; ++n, ++addition) {
@@ -266,42 +219,19 @@ void DirectionFaces::addTo(ZoneFlowTally& tally) const {
   }
 }
 
-DirectionFaces* FaceFlowCache::facesFor(TermKind kind, std::span<const std::int32_t> zoneGrid,
-                                        const GridSize& grid, const ZoneFlowTally& tally) {
-  const std::size_t index = kind == TermKind::flowRightFace   ? 0
-                            : kind == TermKind::flowFrontFace ? 1
-                                                              : 2;
-  Direction& direction = directions_[index];
-  const FaceWalk walk = faceWalkFor(kind, grid);
-  const std::size_t limit =
-      fixedLimitBytes_ > 0 ? fixedLimitBytes_
-                           : std::max(std::size_t{1} << 20,
-                                      static_cast<std::size_t>(grid.cellCount) * sizeof(float));
-  const bool sameZones = direction.zonesFound && direction.zones == zoneGrid.data() &&
-                         direction.zoneCount == zoneGrid.size() &&
-                         direction.columns == grid.columns && direction.rows == grid.rows &&
-                         direction.layers == grid.layers;
-  if (!sameZones) {
-    direction.zonesFound = true;
-    direction.zones = zoneGrid.data();
-    direction.zoneCount = zoneGrid.size();
-    direction.columns = grid.columns;
-    direction.rows = grid.rows;
-    direction.layers = grid.layers;
-    direction.zonesUsable = direction.faces.findZoneBoundaries(walk, zoneGrid.data(), limit);
-    direction.flagsFound = false;
+DirectionFaces* FaceFlowCache::facesFor(TermKind kind, const ZonedGrid& zoned,
+                                        const ConstantHeadCells& constantHead) {
+  const std::vector<ZoneBoundaryRun>* boundaries = zoned.boundaries(kind);
+  if (boundaries == nullptr) return nullptr;
+  Direction& direction = directions_[directionIndex(kind)];
+  if (!direction.found || direction.flagsVersion != constantHead.version()) {
+    direction.found = true;
+    direction.flagsVersion = constantHead.version();
+    direction.usable =
+        direction.faces.findForFlags(faceWalkFor(kind, zoned.grid()), zoned.zones().data(),
+                                     *boundaries, constantHead, zoned.faceLimitBytes());
   }
-  if (!direction.zonesUsable) return nullptr;
-  if (!direction.flagsFound || direction.flagsVersion != tally.constantHeadFlagsVersion) {
-    direction.flagsFound = true;
-    direction.flagsVersion = tally.constantHeadFlagsVersion;
-    direction.flagsUsable = direction.faces.findForFlags(walk, zoneGrid.data(), tally, limit);
-  }
-  return direction.flagsUsable ? &direction.faces : nullptr;
-}
-
-void FaceFlowCache::clear() {
-  for (Direction& direction : directions_) direction.zonesFound = false;
+  return direction.usable ? &direction.faces : nullptr;
 }
 
 }  // namespace varnostelk

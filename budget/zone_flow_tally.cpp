@@ -1,13 +1,6 @@
 #include "budget/zone_flow_tally.h"
 
-#include <atomic>
-
 namespace varnostelk {
-
-std::uint64_t newConstantHeadFlagsVersion() {
-  static std::atomic<std::uint64_t> lastVersion{0};
-  return ++lastVersion;
-}
 
 void ZoneFlowTally::clearTimeStep(std::int32_t highestZone) {
   nextTermSlot = 1;

@@ -1,6 +1,5 @@
 #include "budget/zone_runs.h"
 
-#include <algorithm>
 #include <bit>
 
 #include "common/simd.h"
@@ -23,30 +22,15 @@ std::size_t endOfZoneRun(const std::int32_t* zones, std::size_t start, std::size
   return cell;
 }
 
-std::span<const ZoneRuns::Run> ZoneRuns::runsOf(std::span<const std::int32_t> zoneGrid) {
-  if (!found_ || zones_ != zoneGrid.data() || zoneCount_ != zoneGrid.size()) {
-    found_ = true;
-    zones_ = zoneGrid.data();
-    zoneCount_ = zoneGrid.size();
-    runs_.clear();
-    const std::size_t limit =
-        fixedLimit_ > 0 ? fixedLimit_ : std::max<std::size_t>(4096, zoneGrid.size() / 16);
-    usable_ = true;
-    for (std::size_t cell = 0; cell < zoneGrid.size();
-         cell = endOfZoneRun(zoneGrid.data(), cell, zoneGrid.size())) {
-      if (runs_.size() == limit) {
-        usable_ = false;
-        runs_.clear();
-        break;
-      }
-      runs_.push_back({static_cast<std::uint32_t>(cell), zoneGrid[cell]});
-    }
-    if (usable_) runs_.push_back({static_cast<std::uint32_t>(zoneGrid.size()), 0});
+std::vector<ZoneRun> findZoneRuns(std::span<const std::int32_t> zoneGrid, std::size_t limit) {
+  std::vector<ZoneRun> runs;
+  for (std::size_t cell = 0; cell < zoneGrid.size();
+       cell = endOfZoneRun(zoneGrid.data(), cell, zoneGrid.size())) {
+    if (runs.size() == limit) return {};
+    runs.push_back({static_cast<std::uint32_t>(cell), zoneGrid[cell]});
   }
-  if (!usable_) return {};
-  return runs_;
+  runs.push_back({static_cast<std::uint32_t>(zoneGrid.size()), 0});
+  return runs;
 }
-
-void ZoneRuns::clear() { found_ = false; }
 
 }  // namespace varnostelk

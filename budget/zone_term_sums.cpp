@@ -70,17 +70,17 @@ void ZoneTermSums::add(const std::int32_t* zones, std::size_t firstCell,
   }
 }
 
-void ZoneTermSums::add(std::span<const ZoneRuns::Run> runs, std::size_t firstCell,
+void ZoneTermSums::add(std::span<const ZoneRun> runs, std::size_t firstCell,
                        std::span<const float> values) {
   // The run that holds firstCell: the last one that starts at or before it.
-  const ZoneRuns::Run* first =
+  const ZoneRun* first =
       std::upper_bound(runs.data(), runs.data() + runs.size() - 1, firstCell,
-                       [](std::size_t cell, const ZoneRuns::Run& r) { return cell < r.start; }) -
+                       [](std::size_t cell, const ZoneRun& r) { return cell < r.start; }) -
       1;
   const std::size_t end = firstCell + values.size();
   if (mostlyZero(values)) {
     // Run by run, passing over the zeros.
-    const ZoneRuns::Run* run = first;
+    const ZoneRun* run = first;
     for (std::size_t cell = firstCell; cell < end; ++run) {
       const std::size_t runEnd = std::min<std::size_t>(run[1].start, end);
       if (run->zone != 0) {
@@ -92,7 +92,7 @@ void ZoneTermSums::add(std::span<const ZoneRuns::Run> runs, std::size_t firstCel
   }
   // The piece's segments grouped by zone (a stable counting sort), then added zone by zone.
   zoneStart_.fill(0);
-  for (const ZoneRuns::Run* run = first; run->start < end; ++run) ++zoneStart_[run->zone + 1];
+  for (const ZoneRun* run = first; run->start < end; ++run) ++zoneStart_[run->zone + 1];
   for (std::size_t zone = 1; zone < zoneStart_.size(); ++zone) {
     zoneStart_[zone] += zoneStart_[zone - 1];
   }
@@ -100,7 +100,7 @@ void ZoneTermSums::add(std::span<const ZoneRuns::Run> runs, std::size_t firstCel
   std::array<std::uint32_t, maxZoneNumber + 1> next;
   std::copy(zoneStart_.begin(), zoneStart_.end() - 1, next.begin());
   std::size_t cell = firstCell;
-  for (const ZoneRuns::Run* run = first; cell < end; ++run) {
+  for (const ZoneRun* run = first; cell < end; ++run) {
     const std::size_t runEnd = std::min<std::size_t>(run[1].start, end);
     segments_[next[run->zone]++] = {static_cast<std::uint32_t>(cell - firstCell),
                                     static_cast<std::uint32_t>(runEnd - cell)};

@@ -27,8 +27,7 @@ class ZoneTermSums {
   // whole zone grid.
   void add(const std::int32_t* zones, std::size_t firstCell, std::span<const float> values);
   // The same with the zone grid given as its runs (with their end mark).
-  void add(std::span<const ZoneRuns::Run> runs, std::size_t firstCell,
-           std::span<const float> values);
+  void add(std::span<const ZoneRun> runs, std::size_t firstCell, std::span<const float> values);
 
   void storeTo(ZoneFlowTally& tally, std::int32_t slot) const;
 

@@ -41,6 +41,14 @@ float loadReal(const std::byte* bytes) {
 
 std::size_t cellsOf(std::int32_t count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
 
+// Records are checked to have at least one value per entry before their entries are read.
+void requireEntryValues(std::int32_t valuesPerEntry) {
+  if (valuesPerEntry < 1) {
+    throw std::logic_error("a list entry cannot have " + std::to_string(valuesPerEntry) +
+                           " values");
+  }
+}
+
 }  // namespace
 
 BudgetReader::BudgetReader(ByteSource& source) : source_(source), buffer_(bufferBytes) {}
@@ -63,11 +71,6 @@ std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
   return header;
 }
 
-void BudgetReader::setGrid(const GridSize& grid) {
-  grid_ = grid;
-  gridSet_ = true;
-}
-
 void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& form) {
   checkSizesAgainstGrid(header);
   if (header.layerCount >= 0) {
@@ -87,6 +90,7 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   }
   form.storageForm = storageForm;
   form.valuesPerEntry = 1;
+  valuesPerEntry_ = 1;
 
   if (storageForm == 5) {
     const std::uint64_t countOffset = consumed_;
@@ -107,6 +111,7 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
           namesOffset + shortName * valueNameBytes, valueNameBytes, present % valueNameBytes);
     }
     form.valuesPerEntry = valuesPerEntry;
+    valuesPerEntry_ = valuesPerEntry;
   }
 
   if (isListForm(storageForm)) {
@@ -121,87 +126,34 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   }
 }
 
-void BudgetReader::checkGridTables(std::span<float> cellValues,
-                                   std::span<std::int32_t> layerIndicators,
-                                   bool needsIndicators) const {
-  const std::size_t cellCount = cellsOf(grid_.cellCount);
+void BudgetReader::setGrid(const GridSize& grid) {
+  grid_ = grid;
+  gridSet_ = true;
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
-  if (cellValues.size() < cellCount) {
-    throw std::logic_error("the cell value table holds " + std::to_string(cellValues.size()) +
-                           " values but the grid has " + std::to_string(cellCount) + " cells");
-  }
-  if (needsIndicators && layerIndicators.size() < cellsPerLayer) {
-    throw std::logic_error("the layer indicator table holds " +
-                           std::to_string(layerIndicators.size()) + " values but a layer has " +
-                           std::to_string(cellsPerLayer) + " cells");
+  if (layerIndicators_.size() < cellsPerLayer) {
+    layerIndicators_ = LargeTable<std::int32_t>(cellsPerLayer);
+    layerValues_ = LargeTable<float>(cellsPerLayer);
+    layerPiece_ = LargeTable<float>(cellsPerLayer);
   }
 }
 
-void BudgetReader::readLayerIndicatorData(std::span<std::int32_t> indicators,
-                                          std::span<float> values) {
-  const std::uint64_t indicatorsOffset = consumed_;
-  readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
-              "the layer indicators");
-  checkLayerIndicators(indicators, indicatorsOffset);
-  readReals(values, "the data");
-}
-
-void BudgetReader::readGridValues(std::int32_t storageForm, std::span<float> cellValues,
-                                  std::span<std::int32_t> layerIndicators) {
-  if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
-
-  const std::size_t cellCount = cellsOf(grid_.cellCount);
-  const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
-  checkGridTables(cellValues, layerIndicators, storageForm == 3);
-
-  switch (storageForm) {
-    case 0:
-    case 1:
-      readReals(cellValues.first(cellCount), "the data");
-      return;
-    case 3: {
-      std::fill(cellValues.begin(), cellValues.begin() + cellCount, 0.0f);
-      const std::span<std::int32_t> indicators = layerIndicators.first(cellsPerLayer);
-      readLayerIndicatorData(indicators, cellValues.first(cellsPerLayer));
-      // Every value moves from its layer-1 position to the layer its indicator names; the
-      // layer-1 position is left 0 unless its indicator is 1.
-      for (std::size_t p = 0; p < cellsPerLayer; ++p) {
-        if (indicators[p] != 1) {
-          const std::size_t q = static_cast<std::size_t>(indicators[p] - 1) * cellsPerLayer + p;
-          cellValues[q] = cellValues[p];
-          cellValues[p] = 0.0f;
-        }
-      }
-      return;
-    }
-    case 4:
-      readReals(cellValues.first(cellsPerLayer), "the data");
-      std::fill(cellValues.begin() + cellsPerLayer, cellValues.begin() + cellCount, 0.0f);
-      return;
-  }
-}
-
-void BudgetReader::startGridValues(std::int32_t storageForm, std::span<float> scratch,
-                                   std::span<std::int32_t> layerIndicators) {
+void BudgetReader::startGridValues(std::int32_t storageForm) {
   gridStream_ = GridStream::none;
   streamNextCell_ = 0;
   if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
 
   const std::size_t cellCount = cellsOf(grid_.cellCount);
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
-  checkGridTables(scratch, layerIndicators, storageForm == 3);
   if (storageForm == 3) {
-    const std::span<std::int32_t> indicators = layerIndicators.first(cellsPerLayer);
-    const std::span<float> values = scratch.first(cellsPerLayer);
-    readLayerIndicatorData(indicators, values);
+    const std::span<std::int32_t> indicators = layerIndicators_.span().first(cellsPerLayer);
+    const std::uint64_t indicatorsOffset = consumed_;
+    readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
+                "the layer indicators");
+    checkLayerIndicators(indicators, indicatorsOffset);
+    readReals(layerValues_.span().first(cellsPerLayer), "the data");
     const auto [lowest, highest] = std::minmax_element(indicators.begin(), indicators.end());
     gridStream_ = GridStream::layers;
-    streamIndicators_ = indicators;
-    streamLayerValues_ = values;
-    // With more than one layer named the grid has at least two layers, so scratch has room
-    // for a second one.
-    streamLayerPiece_ =
-        *lowest == *highest ? std::span<float>() : scratch.subspan(cellsPerLayer, cellsPerLayer);
+    streamAllOneLayer_ = cellsPerLayer == 0 || *lowest == *highest;
     streamLayer_ = cellsPerLayer > 0 ? *lowest : 1;
     streamLastLayer_ = cellsPerLayer > 0 ? *highest : 0;
     return;
@@ -212,7 +164,14 @@ void BudgetReader::startGridValues(std::int32_t storageForm, std::span<float> sc
   streamDataBytes_ = streamValuesLeft_ * numberBytes;
 }
 
-bool BudgetReader::nextGridChunk(GridChunk& chunk) {
+void BudgetReader::skipGridValues(std::int32_t storageForm) {
+  startGridValues(storageForm);
+  GridChunk<float> chunk;
+  while (nextGridChunk(chunk)) {
+  }
+}
+
+bool BudgetReader::nextGridChunk(GridChunk<float>& chunk) {
   switch (gridStream_) {
     case GridStream::file:
       return nextStreamedChunk(chunk);
@@ -224,7 +183,7 @@ bool BudgetReader::nextGridChunk(GridChunk& chunk) {
   return false;
 }
 
-bool BudgetReader::nextStreamedChunk(GridChunk& chunk) {
+bool BudgetReader::nextStreamedChunk(GridChunk<float>& chunk) {
   if (streamValuesLeft_ == 0) {
     gridStream_ = GridStream::none;
     return false;
@@ -249,26 +208,25 @@ bool BudgetReader::nextStreamedChunk(GridChunk& chunk) {
   return true;
 }
 
-bool BudgetReader::nextLayerChunk(GridChunk& chunk) {
+bool BudgetReader::nextLayerChunk(GridChunk<float>& chunk) {
   if (streamLayer_ > streamLastLayer_) {
     gridStream_ = GridStream::none;
     return false;
   }
   const std::int32_t layer = streamLayer_++;
-  const std::size_t cellsPerLayer = streamLayerValues_.size();
+  const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   chunk.firstCell = static_cast<std::size_t>(layer - 1) * cellsPerLayer;
-  if (streamLayerPiece_.empty()) {
-    // Every position names this layer.
-    chunk.values = streamLayerValues_;
+  if (streamAllOneLayer_) {
+    chunk.values = layerValues_.span().first(cellsPerLayer);
     return true;
   }
-  const std::int32_t* indicators = streamIndicators_.data();
-  const float* values = streamLayerValues_.data();
-  float* piece = streamLayerPiece_.data();
+  const std::int32_t* indicators = layerIndicators_.data();
+  const float* values = layerValues_.data();
+  float* piece = layerPiece_.data();
   for (std::size_t p = 0; p < cellsPerLayer; ++p) {
     piece[p] = indicators[p] == layer ? values[p] : 0.0f;
   }
-  chunk.values = streamLayerPiece_;
+  chunk.values = layerPiece_.span().first(cellsPerLayer);
   return true;
 }
 
@@ -287,12 +245,32 @@ ListEntry BudgetReader::readListEntry(std::int32_t valuesPerEntry) {
   return readListEntrySlowly(valuesPerEntry);
 }
 
-ListEntry BudgetReader::readListEntrySlowly(std::int32_t valuesPerEntry) {
-  if (valuesPerEntry < 1) {
-    fail("a list entry of record " + recordName() + " cannot have " +
-             std::to_string(valuesPerEntry) + " values",
-         consumed_);
+std::size_t BudgetReader::nextListEntries(std::span<ListEntry> entries) {
+  entriesOffset_ = consumed_;
+  // The entries that lie whole in the buffer, or else one read through it.
+  const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry_));
+  const std::size_t whole = static_cast<std::size_t>(
+      std::min<std::uint64_t>(entries.size(), (bufferEnd_ - bufferStart_) / entryBytes));
+  if (whole == 0) {
+    if (entries.empty()) return 0;
+    entries[0] = readListEntrySlowly(valuesPerEntry_);
+    return 1;
   }
+  const std::byte* entry = buffer_.data() + bufferStart_;
+  for (std::size_t n = 0; n < whole; ++n, entry += entryBytes) {
+    entries[n] = ListEntry{loadInt(entry), loadReal(entry + numberBytes)};
+  }
+  bufferStart_ += whole * entryBytes;
+  consumed_ += whole * entryBytes;
+  return whole;
+}
+
+std::uint64_t BudgetReader::entryOffset(std::size_t index) const {
+  return entriesOffset_ + index * numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry_));
+}
+
+ListEntry BudgetReader::readListEntrySlowly(std::int32_t valuesPerEntry) {
+  requireEntryValues(valuesPerEntry);
   const std::uint64_t entryOffset = consumed_;
   const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
   std::array<std::byte, 2 * numberBytes> used;
@@ -304,11 +282,7 @@ ListEntry BudgetReader::readListEntrySlowly(std::int32_t valuesPerEntry) {
 
 void BudgetReader::skipListEntries(std::int32_t listEntryCount, std::int32_t valuesPerEntry) {
   if (listEntryCount <= 0) return;
-  if (valuesPerEntry < 1) {
-    fail("a list entry of record " + recordName() + " cannot have " +
-             std::to_string(valuesPerEntry) + " values",
-         consumed_);
-  }
+  requireEntryValues(valuesPerEntry);
   // At most (2^31 - 1) entries of 4 * 2^31 bytes: this fits 64 bits.
   const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
   const std::uint64_t count = static_cast<std::uint64_t>(listEntryCount);

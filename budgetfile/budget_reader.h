@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "budgetfile/budget_record.h"
 #include "budgetfile/byte_source.h"
+#include "budgetfile/record_data.h"
 #include "common/grid_size.h"
 #include "common/large_table.h"
 
@@ -16,7 +16,9 @@ namespace varnostelk {
 
 // Reads the budget file (unit 12) record by record through one buffer of its own. Every
 // failure throws RunFailure naming unit 12, the file and the byte offset where it happened.
-class BudgetReader {
+// As RecordData it hands out the data part of the record last read: the grid values after
+// startGridValues, the list entries after readRecordForm.
+class BudgetReader final : public RecordData<float> {
  public:
   explicit BudgetReader(ByteSource& source);
 
@@ -31,28 +33,16 @@ class BudgetReader {
   // listEntryCount and a form-5 valuesPerEntry below 1.
   void readRecordForm(const BudgetRecordHeader& header, RecordForm& form);
 
-  // Reads the data part of forms 0, 1, 3 and 4 and leaves the value of every cell in
-  // cellValues (zero where the record gives none); other forms read nothing. Rejects a
-  // layer indicator outside 1..layers.
-  void readGridValues(std::int32_t storageForm, std::span<float> cellValues,
-                      std::span<std::int32_t> layerIndicators);
-
-  // The same data part handed out in pieces, in cell order, so that a grid is worked on while
-  // its values are still in the cache: startGridValues, then nextGridChunk until it returns
-  // false. The pieces say what readGridValues would leave in cellValues, except that cells no
-  // piece covers hold 0 (the lower layers of form 4, layers no form-3 indicator names). Form 3
-  // reads its layer indicators and values at the start, into layerIndicators and scratch
-  // (sized as readGridValues wants them); forms 0, 1 and 4 stream through the reader's buffer.
-  // Failures are the same as readGridValues', the end of the file inside the data part
-  // included (reported when the piece it cuts short is asked for). Other forms give no piece.
-  struct GridChunk {
-    std::size_t firstCell = 0;  // 0 = cell 1
-    std::span<const float> values;
-  };
-  void startGridValues(std::int32_t storageForm, std::span<float> scratch,
-                       std::span<std::int32_t> layerIndicators);
-  // The next piece, valid until the next call on the reader; false when all are handed out.
-  bool nextGridChunk(GridChunk& chunk);
+  // Begins handing out the data part of a grid-form record (forms 0, 1, 3 and 4) in pieces,
+  // in cell order, so that a grid is worked on while its values are still in the cache. Cells
+  // no piece covers hold 0 (the lower layers of form 4, layers no form-3 indicator names).
+  // Form 3 reads its layer indicators and values here, rejecting an indicator outside
+  // 1..layers; forms 0, 1 and 4 stream through the reader's buffer, and the end of the file
+  // inside the data part is reported when the piece it cuts short is asked for. Other forms
+  // give no piece.
+  void startGridValues(std::int32_t storageForm);
+  // Reads the data part of a grid-form record and drops it; other forms read nothing.
+  void skipGridValues(std::int32_t storageForm);
 
   // One list entry of `valuesPerEntry` values; the values after the first are read and
   // dropped. The cell number is not checked here.
@@ -60,9 +50,14 @@ class BudgetReader {
   void skipListEntries(std::int32_t listEntryCount, std::int32_t valuesPerEntry);
 
   void rewind();
+
+  // RecordData: list entries of the valuesPerEntry of the last readRecordForm.
+  bool nextGridChunk(GridChunk<float>& chunk) override;
+  std::size_t nextListEntries(std::span<ListEntry> entries) override;
+  std::uint64_t entryOffset(std::size_t index) const override;
   // Bytes consumed from the start of the file.
-  std::uint64_t offset() const;
-  [[noreturn]] void fail(std::string_view what, std::uint64_t atOffset) const;
+  std::uint64_t offset() const override;
+  [[noreturn]] void fail(std::string_view what, std::uint64_t atOffset) const override;
 
  private:
   // Copies up to `count` bytes through the buffer; fewer only at the end of the file. Reads of
@@ -80,12 +75,8 @@ class BudgetReader {
   void checkSizesAgainstGrid(const BudgetRecordHeader& header) const;
   void checkLayerIndicators(std::span<const std::int32_t> indicators,
                             std::uint64_t firstOffset) const;
-  void checkGridTables(std::span<float> cellValues, std::span<std::int32_t> layerIndicators,
-                       bool needsIndicators) const;
-  // Form 3: the layer indicators (checked) into layerIndicators, the values into cellValues.
-  void readLayerIndicatorData(std::span<std::int32_t> indicators, std::span<float> values);
-  bool nextStreamedChunk(GridChunk& chunk);
-  bool nextLayerChunk(GridChunk& chunk);
+  bool nextStreamedChunk(GridChunk<float>& chunk);
+  bool nextLayerChunk(GridChunk<float>& chunk);
   [[noreturn]] void failEndOfFile(std::string_view item, std::uint64_t itemOffset,
                                   std::uint64_t needed, std::uint64_t present) const;
   // The current record as messages name it: its label, time step and stress period.
@@ -98,6 +89,10 @@ class BudgetReader {
   std::size_t bufferStart_ = 0;
   std::size_t bufferEnd_ = 0;
   std::uint64_t consumed_ = 0;
+  // Form 3: the layer indicators of a record, its values, and a layer of them in place.
+  LargeTable<std::int32_t> layerIndicators_;
+  LargeTable<float> layerValues_;
+  LargeTable<float> layerPiece_;
   // The grid record being handed out by nextGridChunk.
   enum class GridStream { none, file, layers };
   GridStream gridStream_ = GridStream::none;
@@ -105,11 +100,12 @@ class BudgetReader {
   std::uint64_t streamValuesLeft_ = 0;  // GridStream::file: values still in the file
   std::uint64_t streamDataOffset_ = 0;
   std::uint64_t streamDataBytes_ = 0;
-  std::span<const std::int32_t> streamIndicators_;  // GridStream::layers
-  std::span<const float> streamLayerValues_;
-  std::span<float> streamLayerPiece_;
+  bool streamAllOneLayer_ = false;  // GridStream::layers
   std::int32_t streamLayer_ = 0;
   std::int32_t streamLastLayer_ = 0;
+  // The list entries last handed out: where the first began and the size of one.
+  std::int32_t valuesPerEntry_ = 1;
+  std::uint64_t entriesOffset_ = 0;
   // The header last read and where it began, for checks and messages.
   BudgetRecordHeader record_{};
   std::uint64_t recordOffset_ = 0;

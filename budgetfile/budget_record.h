@@ -38,11 +38,14 @@ struct RecordForm {
 inline bool isListForm(std::int32_t storageForm) { return storageForm == 2 || storageForm == 5; }
 
 // One list entry: its cell number and its first value (further values carry no meaning).
-struct ListEntry {
+template <typename Value>
+struct BasicListEntry {
   std::int32_t cellNumber = 0;
-  float value = 0.0f;
+  Value value = 0;
 
-  bool operator==(const ListEntry&) const = default;
+  bool operator==(const BasicListEntry&) const = default;
 };
+// The entries of the budget file, whose values are 4-byte reals.
+using ListEntry = BasicListEntry<float>;
 
 }  // namespace varnostelk

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "budget/accm.h"
+#include "budget/accumulation_state.h"
 #include "budget/zone_flow_tally.h"
 #include "budgetfile/budget_reader.h"
 #include "common/grid_size.h"
@@ -53,13 +54,7 @@ std::string decimal(__int128 value) {
 // The tables of one run, allocated once with their full capacities.
 struct RunTables {
   LargeTable<std::int32_t> zoneGrid{maxCells};
-  // Grid records are worked on piece by piece as they are read; these hold a record whole
-  // only where that is needed (layer-indicator records, face flows across very many faces,
-  // records read and not accumulated).
-  LargeTable<float> cellValues{maxCells};
-  LargeTable<std::int32_t> layerIndicators{maxCells};
   ZoneFlowTally tally;
-  AccumulationWorkspace accumulation;
   CompositeZoneList composites;
   std::int32_t highestZone = 0;
 };
@@ -179,15 +174,8 @@ class Run {
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
     bool timeStepOpen = false;
-    const std::span<float> cellValues =
-        tables_->cellValues.span().first(static_cast<std::size_t>(grid_.cellCount));
-    const std::span<std::int32_t> layerIndicators =
-        tables_->layerIndicators.span().first(static_cast<std::size_t>(grid_.cellsPerLayer));
-    AccumulationWorkspace& accumulation = tables_->accumulation;
-    accumulation.cellValues = cellValues;
-    accumulation.layerIndicators = layerIndicators;
-    // The zone grid is fixed from here on, so the faces found for it stay good.
-    accumulation.forgetZoneGrid();
+    // The zone grid is final from here on.
+    AccumulationState accumulation(zoneGrid(), grid_);
 
     while (const auto header = reader.readRecordHeader()) {
       const std::uint64_t recordStart = reader.offset() - 36;
@@ -203,12 +191,13 @@ class Run {
       }
       if (timeStepOpen && tally.nextTermSlot <= maxTermSlots) {
         // The usual record: read and accumulated at once, its grid values piece by piece.
-        ACCM(zoneGrid(), grid_, tally, header->termLabel, form, reader, accumulation);
+        reader.startGridValues(form.storageForm);
+        ACCM(tally, header->termLabel, form, reader, accumulation);
         continue;
       }
       // A record read and not accumulated, or one past the last free slot (rejected once its
       // data part is read, as a record cut short is reported before the slot count).
-      reader.readGridValues(form.storageForm, cellValues, layerIndicators);
+      reader.skipGridValues(form.storageForm);
       if (isListForm(form.storageForm) && !timeStepOpen && form.listEntryCount > 0) {
         reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
       }

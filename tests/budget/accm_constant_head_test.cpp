@@ -10,10 +10,8 @@ TEST_F(AccmConstantHeadTest, GridRecordFlagsExactlyTheCellsWithANonZeroValue) {
   add("         STORAGE", {0, 0, 0, 0, 0, 0});
   addConstantHead({3.0f, 0.0f, -2.0f, -0.0f, 1e-30f, 5.0f});
 
-  const std::vector<std::int32_t> flags(tally.constantHeadFlags.begin(),
-                                        tally.constantHeadFlags.begin() + 6);
-  EXPECT_EQ(flags, (std::vector<std::int32_t>{1, 0, 1, 0, 1, 1}));
-  EXPECT_EQ(tally.constantHeadCellCount, 4);
+  EXPECT_EQ(flags(), (std::vector<std::int32_t>{1, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(state->constantHead().count(), 4);
   EXPECT_EQ(tally.constantHeadSlot, 2);
   EXPECT_EQ(tally.nextTermSlot, 3);
   EXPECT_EQ(tally.termLabelList[2], constantHeadLabel);
@@ -25,15 +23,13 @@ TEST_F(AccmConstantHeadTest, EachRecordReplacesTheFlagsWholeAndTheyOutliveTheTim
   addConstantHead({1, 1, 0, 0});
   tally.clearTimeStep(2);
   EXPECT_EQ(tally.constantHeadSlot, 1);
-  EXPECT_EQ(tally.constantHeadFlags[1], 1);
+  EXPECT_EQ(flags()[1], 1);
   add("         STORAGE", {0, 0, 0, 0});
   addConstantHead({0, 0, 0, 7});
 
   EXPECT_EQ(tally.constantHeadSlot, 2);
-  EXPECT_EQ(tally.constantHeadCellCount, 1);
-  EXPECT_EQ(std::vector<std::int32_t>(tally.constantHeadFlags.begin(),
-                                      tally.constantHeadFlags.begin() + 4),
-            (std::vector<std::int32_t>{0, 0, 0, 1}));
+  EXPECT_EQ(state->constantHead().count(), 1);
+  EXPECT_EQ(flags(), (std::vector<std::int32_t>{0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "budget/accm.h"
+#include "budget/accumulation_state.h"
 #include "budget/term_labels.h"
 #include "budget/zone_flow_tally.h"
+#include "budgetfile/record_in_memory.h"
 #include "common/grid_size.h"
 #include "common/run_failure.h"
-#include "budgetfile/budget_reader.h"
-#include "budgetfile/byte_source.h"
 
 namespace varnostelk {
 
@@ -36,18 +36,7 @@ inline TermLabel makeLabel(std::string_view text) {
   return label;
 }
 
-// Grid-form records read nothing from the budget file.
-class EmptyByteSource : public ByteSource {
- public:
-  std::size_t read(std::byte*, std::size_t) override { return 0; }
-  void rewind() override {}
-  const std::string& name() const override { return name_; }
-
- private:
-  std::string name_ = "M2.BUD";
-};
-
-// A tally at the start of a time step on a small grid, fed grid-form records.
+// A tally at the start of a time step on a small grid, fed grid-form records held in memory.
 class AccmTest : public ::testing::Test {
  protected:
   AccmTest() { tally.clearTimeStep(maxZoneNumber); }
@@ -56,17 +45,25 @@ class AccmTest : public ::testing::Test {
     grid = size;
     zones = std::move(zoneNumbers);
     ASSERT_EQ(zones.size(), static_cast<std::size_t>(grid.cellCount));
+    state = std::make_unique<AccumulationState>(zones, grid);
   }
 
   void add(std::string_view label, const std::vector<float>& values, std::int32_t storageForm = 1) {
     ASSERT_EQ(values.size(), zones.size());
     RecordForm form;
     form.storageForm = storageForm;
-    ACCM(values, zones, grid, tally, makeLabel(label), form, reader);
+    auto data = RecordInMemory<float>::grid(values);
+    ACCM(tally, makeLabel(label), form, data, *state);
   }
 
   // A constant-head record flagging the cells whose value is not zero.
   void addConstantHead(const std::vector<float>& flags) { add("   CONSTANT HEAD", flags); }
+
+  // The constant-head flag of every cell.
+  std::vector<std::int32_t> flags() const {
+    const std::int32_t* f = state->constantHead().flags();
+    return {f, f + grid.cellCount};
+  }
 
   const FlowPair& term(std::int32_t zone, std::int32_t slot) const {
     return tally.zoneTermFlows[zone][slot];
@@ -111,8 +108,7 @@ class AccmTest : public ::testing::Test {
   GridSize grid;
   std::vector<std::int32_t> zones;
   ZoneFlowTally tally;
-  EmptyByteSource noBytes;
-  BudgetReader reader{noBytes};
+  std::unique_ptr<AccumulationState> state;  // made by useGrid
 };
 
 }  // namespace varnostelk

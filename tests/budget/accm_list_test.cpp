@@ -1,5 +1,7 @@
 #include <string>
 
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/byte_source.h"
 #include "tests/budget/accm_fixture.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
@@ -23,13 +25,11 @@ class AccmListTest : public AccmTest {
     source = makeMemoryByteSource(writer->bytes(), "M2.BUD");
     fileReader = std::make_unique<BudgetReader>(*source);
     fileReader->setGrid(grid);
-    std::vector<float> cellValues(zones.size(), 0.0f);
-    std::vector<std::int32_t> layerIndicators(static_cast<std::size_t>(grid.cellsPerLayer));
     RecordForm form;
     while (const auto header = fileReader->readRecordHeader()) {
       fileReader->readRecordForm(*header, form);
-      fileReader->readGridValues(form.storageForm, cellValues, layerIndicators);
-      ACCM(cellValues, zones, grid, tally, header->termLabel, form, *fileReader);
+      fileReader->startGridValues(form.storageForm);
+      ACCM(tally, header->termLabel, form, *fileReader, *state);
     }
   }
 
@@ -42,10 +42,6 @@ class AccmListTest : public AccmTest {
     }
     ADD_FAILURE() << "no failure";
     return {};
-  }
-
-  std::vector<std::int32_t> flags() const {
-    return {tally.constantHeadFlags.begin(), tally.constantHeadFlags.begin() + grid.cellCount};
   }
 
   std::unique_ptr<BudgetFileWriter> writer;
@@ -97,7 +93,7 @@ TEST_F(AccmListTest, ConstantHeadListReplacesTheFlagsWithTheListedCells) {
                     std::vector<Entry>{{4, {9.0f}}, {2, {-1.0f}}, {4, {0.0f}}});
   accumulateFile();
   EXPECT_EQ(flags(), (std::vector<std::int32_t>{0, 1, 0, 1}));
-  EXPECT_EQ(tally.constantHeadCellCount, 2);
+  EXPECT_EQ(state->constantHead().count(), 2);
   EXPECT_EQ(tally.constantHeadSlot, 2);
   EXPECT_EQ(tally.nextTermSlot, 3);
   expectTerms({});
@@ -109,7 +105,7 @@ TEST_F(AccmListTest, ConstantHeadListWithNoEntriesClearsEveryFlag) {
   writer->writeList(1, 1, "   CONSTANT HEAD", std::vector<Entry>{});
   accumulateFile();
   EXPECT_EQ(flags(), (std::vector<std::int32_t>{0, 0}));
-  EXPECT_EQ(tally.constantHeadCellCount, 0);
+  EXPECT_EQ(state->constantHead().count(), 0);
   EXPECT_EQ(tally.termLabelList[tally.constantHeadSlot], constantHeadLabel);
 
   add("FLOW RIGHT FACE ", {-6.0f, 0.0f});

@@ -58,7 +58,7 @@ TEST_F(AccmOrdinaryTest, LabelsDifferingFromTheKnownLabelsByABlankAreOrdinaryTer
   expectTerms({{1, 1, 1.0, 0.0}, {2, 1, 0.0, 2.0}, {1, 2, 3.0, 0.0}});
   EXPECT_EQ(tally.nextTermSlot, 3);
   EXPECT_EQ(tally.constantHeadSlot, 0);
-  EXPECT_EQ(tally.constantHeadCellCount, 0);
+  EXPECT_EQ(state->constantHead().count(), 0);
   expectExchanges({});
 }
 

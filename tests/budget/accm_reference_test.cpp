@@ -44,9 +44,7 @@ TEST_F(AccmReferenceTest, RandomGridsGiveTheSameSumsBitForBit) {
     std::vector<float> constantHead(zones.size());
     for (float& f : constantHead) f = zoneOf(random) == 0 ? 1.0f : 0.0f;
     addConstantHead(constantHead);
-    expected.constantHeadFlags = tally.constantHeadFlags;
-    expected.constantHeadSlot = tally.constantHeadSlot;
-    expected.nextTermSlot = tally.nextTermSlot;
+    reference.constantHead(constantHead);
 
     for (int round = 0; round < 3; ++round) {
       const std::vector<float> storage = randomValues();

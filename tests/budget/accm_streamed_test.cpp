@@ -1,10 +1,11 @@
 // Accumulation as the run does it — every record read from the budget file and worked on
 // piece by piece while it streams through the reader's buffer, the faces of the zone grid and
-// the constant-head cells kept from record to record — against the plain transcription of the
-// rules, bit for bit. The grids are larger than the reader's buffer and not a multiple of it,
-// the values span sixty binary orders of magnitude with random signs (so that any other order
-// of additions rounds differently), and the constant-head cells change between time steps,
-// also to the same set in another order and to the same set in another storage form.
+// the constant-head cells kept from record to record — and with every record held whole in
+// memory, against the plain transcription of the rules, bit for bit. The grids are larger than the
+// reader's buffer and not a multiple of it, the values span sixty binary orders of magnitude with
+// random signs (so that any other order of additions rounds differently), and the constant-head
+// cells change between time steps, also to the same set in another order and to the same set in
+// another storage form.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -13,7 +14,10 @@
 #include <vector>
 
 #include "budget/accm.h"
-#include "budget/accumulation_workspace.h"
+#include "budget/accumulation_state.h"
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/byte_source.h"
+#include "budgetfile/record_in_memory.h"
 #include "tests/budget/accm_fixture.h"
 #include "tests/budget/plain_accumulation.h"
 #include "tools/budget_writer/budget_file_writer.h"
@@ -56,17 +60,11 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
         }
       }
     }
-    cellValues.assign(cells, 0.0f);
-    layerIndicators.assign(static_cast<std::size_t>(grid.cellsPerLayer), 0);
     for (ZoneFlowTally* t : {&streamed, &inMemory, &expected}) *t = ZoneFlowTally{};
-    if (s.keptLimit == 0) {
-      workspace = std::make_unique<AccumulationWorkspace>();
-    } else {
-      workspace = std::make_unique<AccumulationWorkspace>(
-          AccumulationWorkspace{{}, {}, FaceFlowCache(s.keptLimit), ZoneRuns(s.keptLimit), {}});
-    }
-    workspace->cellValues = cellValues;
-    workspace->layerIndicators = layerIndicators;
+    const ZonedGridLimits limits{s.keptLimit, s.keptLimit};
+    streamedState = std::make_unique<AccumulationState>(zones, grid, limits);
+    inMemoryState = std::make_unique<AccumulationState>(zones, grid, limits);
+    plain = std::make_unique<PlainAccumulation>(grid, zones, expected);
   }
 
   std::size_t cellOf(std::int32_t k, std::int32_t i, std::int32_t j) const {
@@ -153,7 +151,7 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
 
   // Writes one time step of records and gives each to the plain transcription.
   void writeTimeStep(BudgetFileWriter& writer, std::int32_t step) {
-    PlainAccumulation plain{grid, zones, expected};
+    PlainAccumulation& plain = *this->plain;
     expected.clearTimeStep(maxZoneNumber);
     plain.ordinary(writeGrid(writer, step, "         STORAGE", step % 2, flows(cells)));
 
@@ -220,7 +218,8 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
     plain.ordinary(writeGrid(writer, step, "              ET", 4, flows(cells)));
   }
 
-  // Reads the records back as the run does, and through the whole-grid form of ACCM.
+  // Reads the records back as the run does, and again with each record's data part read
+  // whole first and handed to ACCM from memory.
   void accumulate(const std::string& bytes) {
     streamed.clearTimeStep(maxZoneNumber);
     inMemory.clearTimeStep(maxZoneNumber);
@@ -230,28 +229,44 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
     RecordForm form;
     while (const auto header = reader.readRecordHeader()) {
       reader.readRecordForm(*header, form);
-      ACCM(zones, grid, streamed, header->termLabel, form, reader, *workspace);
+      reader.startGridValues(form.storageForm);
+      ACCM(streamed, header->termLabel, form, reader, *streamedState);
     }
     EXPECT_EQ(reader.offset(), bytes.size());
 
     auto again = makeMemoryByteSource(bytes, "M2.BUD");
-    BudgetReader wholeGrids(*again);
-    wholeGrids.setGrid(grid);
-    std::vector<float> values(cells);
-    std::vector<std::int32_t> indicators(static_cast<std::size_t>(grid.cellsPerLayer));
-    while (const auto header = wholeGrids.readRecordHeader()) {
-      wholeGrids.readRecordForm(*header, form);
-      wholeGrids.readGridValues(form.storageForm, values, indicators);
-      ACCM(values, zones, grid, inMemory, header->termLabel, form, wholeGrids);
+    BudgetReader wholeRecords(*again);
+    wholeRecords.setGrid(grid);
+    std::vector<float> values;
+    std::vector<ListEntry> entries;
+    while (const auto header = wholeRecords.readRecordHeader()) {
+      wholeRecords.readRecordForm(*header, form);
+      if (isListForm(form.storageForm)) {
+        entries.clear();
+        for (std::int32_t n = 0; n < form.listEntryCount; ++n) {
+          entries.push_back(wholeRecords.readListEntry(form.valuesPerEntry));
+        }
+        auto data = RecordInMemory<float>::list(entries);
+        ACCM(inMemory, header->termLabel, form, data, *inMemoryState);
+      } else {
+        values.assign(cells, 0.0f);
+        wholeRecords.startGridValues(form.storageForm);
+        GridChunk<float> chunk;
+        while (wholeRecords.nextGridChunk(chunk)) {
+          std::copy(chunk.values.begin(), chunk.values.end(), values.begin() + chunk.firstCell);
+        }
+        auto data = RecordInMemory<float>::grid(values);
+        ACCM(inMemory, header->termLabel, form, data, *inMemoryState);
+      }
     }
   }
 
   GridSize grid;
   std::size_t cells = 0;
   std::vector<std::int32_t> zones;
-  std::vector<float> cellValues;
-  std::vector<std::int32_t> layerIndicators;
-  std::unique_ptr<AccumulationWorkspace> workspace;
+  std::unique_ptr<AccumulationState> streamedState;
+  std::unique_ptr<AccumulationState> inMemoryState;
+  std::unique_ptr<PlainAccumulation> plain;
   ZoneFlowTally streamed;
   ZoneFlowTally inMemory;
   ZoneFlowTally expected;
@@ -266,9 +281,10 @@ TEST_P(StreamedAccumulation, GivesThePlainSumsBitForBit) {
     accumulate(writer.bytes());
     expectBitForBit(streamed, expected);
     expectBitForBit(inMemory, expected);
-    EXPECT_TRUE(std::equal(expected.constantHeadFlags.begin(),
-                           expected.constantHeadFlags.begin() + grid.cellCount,
-                           streamed.constantHeadFlags.begin()));
+    EXPECT_TRUE(std::equal(plain->flags.begin(), plain->flags.end(),
+                           streamedState->constantHead().flags()));
+    EXPECT_TRUE(std::equal(plain->flags.begin(), plain->flags.end(),
+                           inMemoryState->constantHead().flags()));
     EXPECT_EQ(streamed.nextTermSlot, expected.nextTermSlot);
     EXPECT_EQ(streamed.constantHeadSlot, expected.constantHeadSlot);
     if (::testing::Test::HasFailure()) return;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The accumulation rules transcribed as plainly as they are stated: loops over layers, rows and
-// columns, a branch per value, one addition at a time straight into the tally. The fast paths
-// of ACCM are compared with it bit for bit.
+// columns, a branch per value, one addition at a time straight into the tally, the
+// constant-head flags a table of its own. ACCM is compared with it bit for bit.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,9 +17,14 @@
 namespace varnostelk {
 
 struct PlainAccumulation {
+  PlainAccumulation(const GridSize& size, const std::vector<std::int32_t>& zoneNumbers,
+                    ZoneFlowTally& sums)
+      : grid(size), zones(zoneNumbers), tally(sums), flags(zoneNumbers.size(), 0) {}
+
   GridSize grid;
   const std::vector<std::int32_t>& zones;
   ZoneFlowTally& tally;
+  std::vector<std::int32_t> flags;  // kept from record to record
 
   std::size_t cell(std::int32_t k, std::int32_t i, std::int32_t j) const {
     return static_cast<std::size_t>(k * grid.cellsPerLayer + i * grid.columns + j);
@@ -61,14 +66,14 @@ struct PlainAccumulation {
 
   void constantHead(const std::vector<float>& values) {
     for (std::size_t c = 0; c < values.size(); ++c) {
-      tally.constantHeadFlags[c] = values[c] != 0.0f ? 1 : 0;
+      flags[c] = values[c] != 0.0f ? 1 : 0;
     }
     takeConstantHeadSlot();
   }
 
   void constantHeadList(const std::vector<std::int32_t>& cellNumbers) {
-    for (std::int32_t c = 0; c < grid.cellCount; ++c) tally.constantHeadFlags[c] = 0;
-    for (const std::int32_t n : cellNumbers) tally.constantHeadFlags[n - 1] = 1;
+    for (std::int32_t c = 0; c < grid.cellCount; ++c) flags[c] = 0;
+    for (const std::int32_t n : cellNumbers) flags[n - 1] = 1;
     takeConstantHeadSlot();
   }
 
@@ -83,7 +88,7 @@ struct PlainAccumulation {
   void faceFlow(std::int32_t axis, const std::vector<float>& q) {
     const std::int32_t n[3] = {grid.columns, grid.rows, grid.layers};
     if (n[axis] < 2) return;
-    const auto flagged = [&](std::size_t c) { return tally.constantHeadFlags[c] == 1; };
+    const auto flagged = [&](std::size_t c) { return flags[c] == 1; };
     // c and its upper neighbour along the axis, for every cell that has one, in cell order.
     const auto forEachCell = [&](auto&& visit) {
       for (std::int32_t k = 0; k < grid.layers; ++k) {

@@ -14,8 +14,6 @@ TEST(ZoneFlowTally, ClearTimeStepClearsTheSumsOfTheZonesInUseAndKeepsTheRest) {
   tally.zoneExchangeMatrix[2][1] = {7.0, 8.0};
   tally.termLabelList[1].fill('X');
   tally.constantHeadSlot = 4;
-  tally.constantHeadFlags[9] = 1;
-  tally.constantHeadCellCount = 1;
 
   tally.clearTimeStep(2);
 
@@ -26,8 +24,6 @@ TEST(ZoneFlowTally, ClearTimeStepClearsTheSumsOfTheZonesInUseAndKeepsTheRest) {
   EXPECT_EQ(tally.zoneTermFlows[3][1], (FlowPair{3.0, 4.0})) << "zone 3 is above highestZone";
   EXPECT_EQ(tally.termLabelList[1][0], 'X');
   EXPECT_EQ(tally.constantHeadSlot, 4);
-  EXPECT_EQ(tally.constantHeadFlags[9], 1);
-  EXPECT_EQ(tally.constantHeadCellCount, 1);
 }
 
 }  // namespace

@@ -3,29 +3,36 @@
 #include <algorithm>
 #include <ostream>
 
-#include "common/run_failure.h"
 #include "budgetfile/byte_source.h"
+#include "common/run_failure.h"
 
 namespace varnostelk::testing {
-
-namespace {
-
-constexpr float guardValue = -7777.0f;
-constexpr std::int32_t guardIndicator = -7777;
-constexpr std::size_t guardCount = 8;
-
-}  // namespace
 
 GridSize gridOf(std::int32_t columns, std::int32_t rows, std::int32_t layers) {
   return GridSize{columns, rows, layers, columns * rows, columns * rows * layers};
 }
 
+std::vector<float> readGrid(BudgetReader& reader, const GridSize& grid, std::int32_t storageForm) {
+  const auto cellCount = static_cast<std::size_t>(grid.cellCount);
+  reader.startGridValues(storageForm);
+  std::vector<float> cellValues;
+  GridChunk<float> chunk;
+  std::size_t covered = 0;
+  while (reader.nextGridChunk(chunk)) {
+    cellValues.resize(cellCount, 0.0f);
+    EXPECT_GE(chunk.firstCell, covered) << "pieces overlap or go back";
+    EXPECT_FALSE(chunk.values.empty());
+    EXPECT_LE(chunk.firstCell + chunk.values.size(), cellCount) << "a piece beyond the grid";
+    if (chunk.firstCell + chunk.values.size() > cellCount) break;
+    std::copy(chunk.values.begin(), chunk.values.end(), cellValues.begin() + chunk.firstCell);
+    covered = chunk.firstCell + chunk.values.size();
+  }
+  EXPECT_FALSE(reader.nextGridChunk(chunk)) << "pieces after the last";
+  return cellValues;
+}
+
 std::vector<ReadRecord> readAllRecords(BudgetReader& reader, const GridSize& grid,
                                        ListReading lists) {
-  const auto cellCount = static_cast<std::size_t>(grid.cellCount);
-  const auto cellsPerLayer = static_cast<std::size_t>(grid.cellsPerLayer);
-  std::vector<float> cellValues(cellCount + guardCount, guardValue);
-  std::vector<std::int32_t> layerIndicators(cellsPerLayer + guardCount, guardIndicator);
   std::vector<ReadRecord> records;
   RecordForm form;
   while (const auto header = reader.readRecordHeader()) {
@@ -33,9 +40,8 @@ std::vector<ReadRecord> readAllRecords(BudgetReader& reader, const GridSize& gri
     record.header = *header;
     reader.readRecordForm(*header, form);
     record.form = form;
-    reader.readGridValues(form.storageForm, cellValues, layerIndicators);
     if (!isListForm(form.storageForm)) {
-      record.cellValues.assign(cellValues.begin(), cellValues.begin() + cellCount);
+      record.cellValues = readGrid(reader, grid, form.storageForm);
     } else if (lists == ListReading::entryByEntry) {
       for (std::int32_t i = 0; i < form.listEntryCount; ++i) {
         record.entries.push_back(reader.readListEntry(form.valuesPerEntry));
@@ -43,12 +49,6 @@ std::vector<ReadRecord> readAllRecords(BudgetReader& reader, const GridSize& gri
     } else {
       reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
     }
-    const bool guardsKept =
-        std::all_of(cellValues.begin() + cellCount, cellValues.end(),
-                    [](float v) { return v == guardValue; }) &&
-        std::all_of(layerIndicators.begin() + cellsPerLayer, layerIndicators.end(),
-                    [](std::int32_t v) { return v == guardIndicator; });
-    EXPECT_TRUE(guardsKept) << "a value was written past the grid";
     record.endOffset = reader.offset();
     records.push_back(std::move(record));
   }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/grid_size.h"
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/budget_record.h"
+#include "common/grid_size.h"
 
 namespace varnostelk::testing {
 
@@ -23,14 +23,17 @@ enum class ListReading { entryByEntry, skipped };
 struct ReadRecord {
   BudgetRecordHeader header;
   RecordForm form;
-  std::vector<float> cellValues;   // the grid after readGridValues, grid forms only
+  std::vector<float> cellValues;   // the grid its pieces give, grid forms only
   std::vector<ListEntry> entries;  // list forms read entry by entry only
   std::uint64_t endOffset = 0;
 };
 
+// The value of every cell of a grid-form record, from its pieces (0 where none covers a cell),
+// checking that the pieces lie in the grid in cell order; nothing for other forms.
+std::vector<float> readGrid(BudgetReader& reader, const GridSize& grid, std::int32_t storageForm);
+
 // Reads every record in the order the run does: header, form, grid values, then the entries
-// one by one or skipped. The value tables are reused across records like the run's; a guard
-// beyond the grid shows that nothing is written past it.
+// one by one or skipped.
 std::vector<ReadRecord> readAllRecords(BudgetReader& reader, const GridSize& grid,
                                        ListReading lists = ListReading::entryByEntry);
 std::vector<ReadRecord> readAllRecords(const std::string& bytes, const GridSize& grid,

@@ -170,30 +170,38 @@ TEST(Accepted, SizesAreNotCheckedBeforeTheGridIsSet) {
   EXPECT_NO_THROW(reader.readRecordForm(*header, form));
 }
 
+// Records are checked to have a value per entry before their entries are read: asking for
+// fewer is the caller's mistake, not a fault of the file.
 TEST(CallerMistakes, EntryOfNoValuesIsRejected) {
   BudgetFileWriter writer({2, 2, 3});
   writer.appendInt(1);
   writer.appendReal(1.0f);
   auto source = makeMemoryByteSource(writer.bytes(), testFileName);
   BudgetReader reader(*source);
-  EXPECT_TRUE(failsAt([&] { reader.readListEntry(0); }, 0, "cannot have 0 values"));
-  EXPECT_TRUE(failsAt([&] { reader.skipListEntries(1, -1); }, 0, "cannot have -1 values"));
+  EXPECT_THROW(reader.readListEntry(0), std::logic_error);
+  EXPECT_THROW(reader.skipListEntries(1, -1), std::logic_error);
   EXPECT_NO_THROW(reader.skipListEntries(0, -1));
+  EXPECT_EQ(reader.offset(), 0u);
 }
 
-TEST(CallerMistakes, TablesSmallerThanTheGridAreRejected) {
-  BudgetFileWriter writer({2, 2, 3});
-  writer.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{1, 1, 1, 1},
-                                 std::vector<float>(4));
-  auto source = makeMemoryByteSource(writer.bytes(), testFileName);
+// The reader's layer tables follow the grid it is given, also a larger one later.
+TEST(Accepted, LayerIndicatorRecordsOfALargerGridAfterASmallerOne) {
+  BudgetFileWriter small({1, 1, 2});
+  small.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{2}, std::vector{5.0f});
+  BudgetFileWriter large({3, 2, 2});
+  large.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{1, 2, 1, 2, 1, 2},
+                                std::vector{1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f});
+  const std::string bytes = small.bytes() + large.bytes();
+  auto source = makeMemoryByteSource(bytes, testFileName);
   BudgetReader reader(*source);
-  reader.setGrid(grid);
-  std::vector<float> cellValues(11);
-  std::vector<std::int32_t> layerIndicators(3);
-  EXPECT_THROW(reader.readGridValues(1, cellValues, layerIndicators), std::logic_error);
-  cellValues.resize(12);
-  EXPECT_THROW(reader.readGridValues(3, cellValues, layerIndicators), std::logic_error);
-  EXPECT_EQ(reader.offset(), 0u);
+  RecordForm form;
+  reader.setGrid(gridOf(1, 1, 2));
+  reader.readRecordForm(*reader.readRecordHeader(), form);
+  EXPECT_EQ(readGrid(reader, gridOf(1, 1, 2), form.storageForm), (std::vector<float>{0, 5}));
+  reader.setGrid(gridOf(3, 2, 2));
+  reader.readRecordForm(*reader.readRecordHeader(), form);
+  EXPECT_EQ(readGrid(reader, gridOf(3, 2, 2), form.storageForm),
+            (std::vector<float>{1, 0, 3, 0, 5, 0, 0, 2, 0, 4, 0, 6}));
 }
 
 }  // namespace

@@ -54,16 +54,12 @@ TEST_P(GridForms, LeaveTheValueOfEveryCell) {
   auto source = makeMemoryByteSource(writer.bytes(), testFileName);
   BudgetReader reader(*source);
   reader.setGrid(grid);
-  // Whatever the previous record left must not show through.
-  std::vector<float> cellValues(grid.cellCount, 99.0f);
-  std::vector<std::int32_t> layerIndicators(grid.cellsPerLayer, 99);
   const auto header = reader.readRecordHeader();
   ASSERT_TRUE(header.has_value());
   RecordForm form;
   reader.readRecordForm(*header, form);
   EXPECT_EQ(form.storageForm, c.storageForm);
-  reader.readGridValues(form.storageForm, cellValues, layerIndicators);
-  EXPECT_EQ(cellValues, c.expected);
+  EXPECT_EQ(readGrid(reader, grid, form.storageForm), c.expected);
   EXPECT_EQ(reader.offset(), c.recordBytes);
   EXPECT_FALSE(reader.readRecordHeader().has_value());
 }
@@ -191,19 +187,17 @@ TEST(ListForms, OneValuePerEntryHasNoNames) {
   EXPECT_EQ(records[0].entries, (std::vector<ListEntry>{{4, 6.5f}}));
 }
 
-TEST(ListForms, LeaveCellValuesAndReadNothingForTheGrid) {
+TEST(ListForms, GiveNoGridPieceAndReadNothingForTheGrid) {
   BudgetFileWriter writer({2, 1, 1});
   writer.writeList(1, 1, "           WELLS", std::vector<Entry>{{2, {1.0f}}});
   auto source = makeMemoryByteSource(writer.bytes(), testFileName);
   BudgetReader reader(*source);
   reader.setGrid(gridOf(2, 1, 1));
-  std::vector<float> cellValues{3.0f, 4.0f};
-  std::vector<std::int32_t> layerIndicators(2);
   RecordForm form;
   reader.readRecordForm(*reader.readRecordHeader(), form);
   const std::uint64_t entriesOffset = reader.offset();
-  reader.readGridValues(form.storageForm, cellValues, layerIndicators);
-  EXPECT_EQ(cellValues, (std::vector<float>{3.0f, 4.0f}));
+  EXPECT_TRUE(readGrid(reader, gridOf(2, 1, 1), form.storageForm).empty());
+  reader.skipGridValues(form.storageForm);
   EXPECT_EQ(reader.offset(), entriesOffset);
   EXPECT_EQ(reader.readListEntry(form.valuesPerEntry), (ListEntry{2, 1.0f}));
 }

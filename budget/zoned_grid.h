@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "budget/face_walk.h"
+#include "budget/term_labels.h"
+#include "budget/zone_runs.h"
+#include "common/grid_size.h"
+
+namespace varnostelk {
+
+// Consecutive faces of one direction (by the index of their lower cell) between the same two
+// zones.
+struct ZoneBoundaryRun {
+  std::uint32_t firstCell = 0;
+  std::uint32_t count = 0;
+  std::uint8_t zone = 0;       // of the lower cells
+  std::uint8_t upperZone = 0;  // of their upper neighbours
+};
+
+// Room for what is found from the zone grid: 0 for the usual (zone runs at most
+// max(4096, cells / 16); the faces of a direction, and everything kept for them per record, at
+// most as many bytes as a grid of values, 1 MB at least).
+struct ZonedGridLimits {
+  std::size_t zoneRuns = 0;
+  std::size_t faceBytes = 0;
+};
+
+// The zone grid of a run once it is final, with what is found from it once for every record:
+// its runs of cells of one zone, and in every direction the runs of faces between different
+// zones. Either is left out when it would take too much room; records then go over the zone
+// grid itself. The zone grid must outlive this object and not change.
+class ZonedGrid {
+ public:
+  ZonedGrid(std::span<const std::int32_t> zones, const GridSize& grid, ZonedGridLimits limits = {});
+
+  std::span<const std::int32_t> zones() const { return zones_; }
+  const GridSize& grid() const { return grid_; }
+  // The zone runs with their end mark, or an empty span when there are too many.
+  std::span<const ZoneRun> runs() const { return runs_; }
+  // The faces between zones in the direction of a face-flow kind, or nullptr when there are
+  // too many.
+  const std::vector<ZoneBoundaryRun>* boundaries(TermKind kind) const;
+  std::size_t faceLimitBytes() const { return faceLimitBytes_; }
+
+ private:
+  std::span<const std::int32_t> zones_;
+  GridSize grid_;
+  std::size_t faceLimitBytes_;
+  std::vector<ZoneRun> runs_;
+  std::array<std::vector<ZoneBoundaryRun>, 3> boundaries_;
+  std::array<bool, 3> boundariesKept_{};
+};
+
+// 0, 1 and 2 for the three face-flow kinds.
+inline std::size_t directionIndex(TermKind kind) {
+  return kind == TermKind::flowRightFace ? 0 : kind == TermKind::flowFrontFace ? 1 : 2;
+}
+
+}  // namespace varnostelk
