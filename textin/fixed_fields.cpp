@@ -1,8 +1,8 @@
 #include "textin/fixed_fields.h"
 
+#include "common/message_text.h"
 #include "common/run_failure.h"
 #include "textin/integer_text.h"
-#include "common/message_text.h"
 
 namespace varnostelk {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "common/limits.h"
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/byte_source.h"
+#include "common/limits.h"
 #include "reader_test_support.h"
 #include "tools/budget_writer/budget_file_writer.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "common/run_failure.h"
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/byte_source.h"
+#include "common/run_failure.h"
 #include "reader_test_support.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
