@@ -3,10 +3,13 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the accumulation tests in a build of the
 # scalar forms of the inner loops, which must give the same sums bit for bit. Pass "release",
 # "sanitize" or "scalar" for one only.
+# Warnings are errors here, as in CI; VARNOSTELK_WERROR=OFF builds with a compiler that warns
+# about more than the one CI uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 configs=${1:-"release sanitize scalar"}
+werror=${VARNOSTELK_WERROR:-ON}
 for config in $configs; do
   case $config in
     release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
@@ -15,7 +18,8 @@ for config in $configs; do
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
   esac
   echo "== $config build"
-  cmake -S . -B "build/$config" "${flags[@]}" >/dev/null
+  cmake -S . -B "build/$config" "${flags[@]}" -DBUILD_TESTING=ON -DVARNOSTELK_WERROR="$werror" \
+    >/dev/null
   if [ "$config" = scalar ]; then
     # Only the accumulation has scalar forms: its tests are enough, and cheap.
     cmake --build "build/$config" -j "$jobs" --target budget_tests

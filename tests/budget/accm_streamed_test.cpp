@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Too little room to keep faces or zone runs: every record goes over the whole grid.
         Scenario{"RandomZonesWholeGrid", 97, 61, 13, Zoning::random, 1},
         Scenario{"ZoneBlocksWholeGrid", 97, 61, 13, Zoning::blocks, 1}),
-    [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Scenario>& instance) { return instance.param.name; });
 
 }  // namespace
 }  // namespace varnostelk

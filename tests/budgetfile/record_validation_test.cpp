@@ -19,9 +19,9 @@ namespace {
 using Entry = BudgetFileWriter::Entry;
 
 // A grid of 2 columns, 2 rows and 3 layers. Every file opens with a valid plain record of 84
-// bytes, so the offending record starts at 84 and its compact header at 120.
+// bytes, so the offending record starts at 84 (`secondRecord`) and its compact header at 120.
 const GridSize grid = gridOf(2, 2, 3);
-constexpr std::uint64_t second = 84;
+constexpr std::uint64_t secondRecord = 84;
 
 struct RejectionCase {
   std::string name;
@@ -55,74 +55,74 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{
             "OtherColumnCount",
             [](BudgetFileWriter& w) { w.appendHeader(2, 1, "FLOW RIGHT FACE ", 3, 2, 3); },
-            second + 24,
+            secondRecord + 24,
             "record \"FLOW RIGHT FACE \" (time step 2, stress period 1) has 3 columns "
             "where the grid has 2"},
         RejectionCase{
             "OtherRowCount",
             [](BudgetFileWriter& w) { w.appendHeader(2, 1, "FLOW RIGHT FACE ", 2, 1, -3); },
-            second + 28, "has 1 rows where the grid has 2"},
+            secondRecord + 28, "has 1 rows where the grid has 2"},
         RejectionCase{
             "FewerLayers",
             [](BudgetFileWriter& w) { w.appendHeader(2, 1, "FLOW RIGHT FACE ", 2, 2, 2); },
-            second + 32, "has 2 layers where the grid has 3"},
+            secondRecord + 32, "has 2 layers where the grid has 3"},
         RejectionCase{
             "MoreLayersInACompactHeader",
             [](BudgetFileWriter& w) { w.appendHeader(2, 1, "FLOW RIGHT FACE ", 2, 2, -4); },
-            second + 32, "has 4 layers"},
+            secondRecord + 32, "has 4 layers"},
         RejectionCase{
             "NoLayers",
             [](BudgetFileWriter& w) { w.appendHeader(2, 1, "FLOW RIGHT FACE ", 2, 2, 0); },
-            second + 32, "has 0 layers"},
+            secondRecord + 32, "has 0 layers"},
         RejectionCase{"StorageFormSix", [](BudgetFileWriter& w) { compactHeaderOfForm(w, 6); },
-                      second + 36, "has storage form 6"},
+                      secondRecord + 36, "has storage form 6"},
         RejectionCase{"NegativeStorageForm",
-                      [](BudgetFileWriter& w) { compactHeaderOfForm(w, -1); }, second + 36,
+                      [](BudgetFileWriter& w) { compactHeaderOfForm(w, -1); }, secondRecord + 36,
                       "has storage form -1"},
         RejectionCase{"NegativeEntryCountOfList",
                       [](BudgetFileWriter& w) {
                         compactHeaderOfForm(w, 2);
                         w.appendInt(-1);
                       },
-                      second + 52, "has a negative list entry count (-1)"},
+                      secondRecord + 52, "has a negative list entry count (-1)"},
         RejectionCase{"NegativeEntryCountOfMultiValueList",
                       [](BudgetFileWriter& w) {
                         compactHeaderOfForm(w, 5);
                         w.appendInt(1);
                         w.appendInt(-2147483647 - 1);
                       },
-                      second + 56, "has a negative list entry count (-2147483648)"},
+                      secondRecord + 56, "has a negative list entry count (-2147483648)"},
         RejectionCase{"NoValuesPerEntry",
                       [](BudgetFileWriter& w) {
                         compactHeaderOfForm(w, 5);
                         w.appendInt(0);
                         w.appendInt(0);
                       },
-                      second + 52, "has 0 values per list entry; an entry needs at least 1"},
+                      secondRecord + 52, "has 0 values per list entry; an entry needs at least 1"},
         RejectionCase{"NegativeValuesPerEntry",
                       [](BudgetFileWriter& w) {
                         compactHeaderOfForm(w, 5);
                         w.appendInt(-3);
                       },
-                      second + 52, "has -3 values per list entry"},
+                      secondRecord + 52, "has -3 values per list entry"},
         RejectionCase{"LayerIndicatorZero",
                       [](BudgetFileWriter& w) {
                         indicatorRecord(w, {1, 0, 1, 1});
                       },
-                      second + 52 + 4,
+                      secondRecord + 52 + 4,
                       "record \"        RECHARGE\" (time step 2, stress period 1) places "
                       "row-column position 2 in layer 0; the grid has layers 1 to 3"},
         RejectionCase{"LayerIndicatorBelowTheGrid",
                       [](BudgetFileWriter& w) {
                         indicatorRecord(w, {1, 2, 3, 4});
                       },
-                      second + 52 + 12, "position 4 in layer 4"},
+                      secondRecord + 52 + 12, "position 4 in layer 4"},
         RejectionCase{"NegativeLayerIndicator",
                       [](BudgetFileWriter& w) {
                         indicatorRecord(w, {-2, 1, 1, 1});
                       },
-                      second + 52, "position 1 in layer -2"}),
-    [](const auto& info) { return info.param.name; });
+                      secondRecord + 52, "position 1 in layer -2"}),
+    [](const auto& instance) { return instance.param.name; });
 
 // Values beyond the first carry no meaning, so entries of more values than the one-entry buffer
 // of the format holds are read and their extra values dropped.

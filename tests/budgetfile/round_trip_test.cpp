@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Grids of 960,000 bytes: read past the buffer into their place.
         RoundTripCase{"LargeGridFromMemory", {400, 300, 2}, 12, false, ListReading::entryByEntry},
         RoundTripCase{"LargeGridFromDisk", {400, 300, 2}, 12, true, ListReading::skipped}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(Rewind, InsideARecordStartsAgainAtTheFirstHeader) {
   BudgetFileWriter writer({300, 300, 1});

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](BudgetFileWriter& w) { w.writeLayerOneGrid(1, 1, "     ET SEGMENTS", counting(4)); },
             counting(4),
             52 + 16}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(ListForms, ListOfOneValuePerEntry) {
   BudgetFileWriter writer({3, 2, 1});

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                        84 + 52 + 20, 84 + 52,
                        "inside the data of record \"FLOW LOWER FACE \" (time step 2, stress "
                        "period 3): 20 of 48 bytes present"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(EndOfFile, FilesShorterThanAHeaderHoldNoRecord) {
   const std::string record = written(

@@ -239,7 +239,7 @@ TEST_P(TruncatedRecord, EndsTheFileInItsHeaderOrFailsKeepingTheListingWrittenBef
 
 INSTANTIATE_TEST_SUITE_P(EveryFieldOfEveryStorageForm, TruncatedRecord,
                          ::testing::ValuesIn(truncationCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& instance) { return instance.param.name; });
 
 // Counts and numbers no model writes. None of them may make the run allocate or loop by the
 // count: each fails at the end of the file or at the field.
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "record \"         STORAGE\" (time step 2, stress period 1) has 2147483648 "
                    "layers where the grid has 2 (unit 12, file M2.BUD, byte offset 132)",
                    false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 TEST(AbsurdNumber, ListEntryCountOf2To31IsSkippedToTheEndOfTheFile) {
   // The entries of a leading record of time step (0, 0) are skipped, not read.

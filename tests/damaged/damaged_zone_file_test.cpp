@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "free-format value \"99999999999999999999\" is outside 32 bits (unit 10, "
                         "file M2.ZON, line 1)",
                         {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     JunkAndLineEnds, DamagedZoneFile,
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "layer 1, row 1: the file ends after 2 of 3 values of a free-format read "
                         "(unit 10, file M2.ZON, line 3)",
                         layerFromZoneFile}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     RowLayouts, DamagedZoneFile,
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "comma is needed between edit items at column 4 (column 24 of the "
                         "control record) (unit 10, file M2.ZON, line 2)",
                         readByLayout("(I3\x01\xff)" + std::string(14, ' '))}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& instance) { return instance.param.name; });
 
 // Input that looks damaged but is valid runs through to the report.
 TEST(OddButValidZoneFile, HugeRepeatCountsFillOneRowEach) {

@@ -75,7 +75,8 @@ TEST_P(LineSourceTest, LinesAcrossReadBlocksComeOutWhole) {
   std::string text;
   std::vector<std::string> expected;
   for (int i = 0; i < 3000; ++i) {
-    expected.push_back(std::string(static_cast<std::size_t>(i % 97) * 7, 'a' + i % 26));
+    expected.push_back(
+        std::string(static_cast<std::size_t>(i % 97) * 7, static_cast<char>('a' + i % 26)));
     text += expected.back() + (i % 3 == 0 ? "\r\n" : "\n");
   }
   auto source = open(text);
@@ -144,7 +145,7 @@ TEST(FileLineSourceTest, ALineAtTheLimitTakesAboutItsOwnSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoryAndDisk, LineSourceTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Disk" : "Memory"; });
+                         [](const auto& instance) { return instance.param ? "Disk" : "Memory"; });
 
 TEST(FileLineSourceTest, AFileThatCannotBeOpenedFailsNamingUnitAndFile) {
   const std::string message =
