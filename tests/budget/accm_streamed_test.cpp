@@ -151,9 +151,9 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
 
   // Writes one time step of records and gives each to the plain transcription.
   void writeTimeStep(BudgetFileWriter& writer, std::int32_t step) {
-    PlainAccumulation& plain = *this->plain;
+    PlainAccumulation& reference = *plain;
     expected.clearTimeStep(maxZoneNumber);
-    plain.ordinary(writeGrid(writer, step, "         STORAGE", step % 2, flows(cells)));
+    reference.ordinary(writeGrid(writer, step, "         STORAGE", step % 2, flows(cells)));
 
     // Constant-head cells, time step by time step: a list; the same cells shuffled and
     // repeated in a list of three values; other cells in a list; the same cells in a grid;
@@ -174,14 +174,14 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
         writer.writeMultiValueList(step, 1, "   CONSTANT HEAD",
                                    std::vector<std::string>{"HEAD", "COND"}, entries);
       }
-      plain.constantHeadList(numbers);
+      reference.constantHeadList(numbers);
     } else {
       std::vector<float> marks(cells, 0.0f);
       for (const std::int32_t n : numbers) {
         marks[static_cast<std::size_t>(n - 1)] = step == 4 ? -1.5f : 4.0e-20f;
       }
       marks[cells / 4] = -0.0f;  // not constant-head
-      plain.constantHead(writeGrid(writer, step, "   CONSTANT HEAD", step == 4 ? 1 : 0, marks));
+      reference.constantHead(writeGrid(writer, step, "   CONSTANT HEAD", step == 4 ? 1 : 0, marks));
     }
 
     const char* faceLabels[3] = {"FLOW RIGHT FACE ", "FLOW FRONT FACE ", "FLOW LOWER FACE "};
@@ -189,8 +189,8 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
     for (std::int32_t axis = 0; axis < 3; ++axis) {
       const std::int32_t form = faceForms[(step + axis) % 4];
       // Layer-indicator face flows leave out the top layer, or the top two.
-      plain.faceFlow(axis,
-                     writeGrid(writer, step, faceLabels[axis], form, flows(cells), 2 + step % 2));
+      reference.faceFlow(
+          axis, writeGrid(writer, step, faceLabels[axis], form, flows(cells), 2 + step % 2));
     }
 
     std::vector<Entry> wells;
@@ -200,9 +200,9 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
       wellValues.emplace_back(wells.back().cellNumber, wells.back().values[0]);
     }
     writer.writeList(step, 1, "           WELLS", wells);
-    plain.ordinaryList(wellValues);
+    reference.ordinaryList(wellValues);
 
-    plain.ordinary(writeGrid(writer, step, "        RECHARGE", 3, flows(cells)));
+    reference.ordinary(writeGrid(writer, step, "        RECHARGE", 3, flows(cells)));
 
     std::vector<Entry> drains;
     std::vector<std::pair<std::int32_t, float>> drainValues;
@@ -212,10 +212,10 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
     }
     writer.writeMultiValueList(step, 1, "          DRAINS",
                                std::vector<std::string>{"COND", "ELEV"}, drains);
-    plain.ordinaryList(drainValues);
+    reference.ordinaryList(drainValues);
 
-    plain.ordinary(writeGrid(writer, step, "   RIVER LEAKAGE", 1, sparseFlows()));
-    plain.ordinary(writeGrid(writer, step, "              ET", 4, flows(cells)));
+    reference.ordinary(writeGrid(writer, step, "   RIVER LEAKAGE", 1, sparseFlows()));
+    reference.ordinary(writeGrid(writer, step, "              ET", 4, flows(cells)));
   }
 
   // Reads the records back as the run does, and again with each record's data part read
