@@ -75,13 +75,15 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   checkSizesAgainstGrid(header);
   if (header.layerCount >= 0) {
     form.storageForm = 0;
+    form.totalTime.reset();
     return;
   }
 
   std::array<std::byte, compactHeaderBytes> compact;
   const std::uint64_t compactOffset = consumed_;
   readExactly(compact.data(), compact.size(), "the compact header");
-  // The three time values that follow the storage form carry nothing for the budget.
+  // Of the three time values that follow the storage form, the budget uses none; the total
+  // simulation time, the last of them, is handed on for the budget table.
   const std::int32_t storageForm = loadInt(compact.data());
   if (storageForm < 0 || storageForm > 5) {
     fail("record " + recordName() + " has storage form " + std::to_string(storageForm) +
@@ -91,6 +93,7 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   form.storageForm = storageForm;
   form.valuesPerEntry = 1;
   valuesPerEntry_ = 1;
+  form.totalTime = StoredTime{loadReal(compact.data() + 12), false};
 
   if (storageForm == 5) {
     const std::uint64_t countOffset = consumed_;

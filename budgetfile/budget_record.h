@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace varnostelk {
@@ -25,12 +26,24 @@ struct BudgetRecordHeader {
   bool operator==(const BudgetRecordHeader&) const = default;
 };
 
+// A time value of a compact header, in the precision the file stores it in, so that it can be
+// shown as the file holds it.
+struct StoredTime {
+  double value = 0.0;
+  bool doublePrecision = false;
+
+  bool operator==(const StoredTime&) const = default;
+};
+
 // How a record's data part is stored: form 0 (no compact header) and 1 are full grids,
 // 2 and 5 lists, 3 layer-indicator arrays, 4 layer-1 arrays.
 struct RecordForm {
   std::int32_t storageForm = 0;
   std::int32_t valuesPerEntry = 1;
   std::int32_t listEntryCount = 0;
+  // The last of the compact header's three time values, the model's total simulation time;
+  // none for a record without a compact header.
+  std::optional<StoredTime> totalTime;
 
   bool operator==(const RecordForm&) const = default;
 };

@@ -58,10 +58,19 @@ void writeCompactBudgetFile(const std::string& path, const AquiferModel& model,
   const GridShape& g = model.grid;
   BudgetFileWriter writer(writerGrid(g));
   const std::vector<std::string> drainValueNames = {"       ELEVATION", "     CONDUCTANCE"};
+  double periodTime = 0.0;
+  double totalTime = 0.0;
   for (const CellFlows& f : steps) {
     const std::int32_t step = f.timeStep;
     const std::int32_t period = f.stressPeriod;
     const StressPeriod& stresses = model.periods[f.stressPeriod - 1];
+    // The compact headers carry the model's clock: step length, time in the stress period,
+    // total time (days).
+    if (step == 1) periodTime = 0.0;
+    periodTime += f.stepLength;
+    totalTime += f.stepLength;
+    writer.setTimeValues(static_cast<float>(f.stepLength), static_cast<float>(periodTime),
+                         static_cast<float>(totalTime));
 
     writer.writeCompactGrid(step, period, kStorage, asWritten(f.storage));
 

@@ -90,7 +90,9 @@ void PrintTo(const ListEntry& entry, std::ostream* out) {
 
 void PrintTo(const RecordForm& form, std::ostream* out) {
   *out << "{form " << form.storageForm << ", " << form.valuesPerEntry << " values per entry, "
-       << form.listEntryCount << " entries}";
+       << form.listEntryCount << " entries";
+  if (form.totalTime) *out << ", total time " << form.totalTime->value;
+  *out << "}";
 }
 
 void PrintTo(const BudgetRecordHeader& header, std::ostream* out) {

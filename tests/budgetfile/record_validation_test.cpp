@@ -141,7 +141,7 @@ TEST(Accepted, MoreThanTenValuesPerEntry) {
   for (const ListReading lists : {ListReading::entryByEntry, ListReading::skipped}) {
     const auto records = readAllRecords(writer.bytes(), grid, lists);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0].form, (RecordForm{5, 12, 2}));
+    EXPECT_EQ(records[0].form, (RecordForm{5, 12, 2, StoredTime{1.0}}));
     if (lists == ListReading::entryByEntry) {
       EXPECT_EQ(records[0].entries, (std::vector<ListEntry>{{3, -4.5f}, {12, 6.25f}}));
     }

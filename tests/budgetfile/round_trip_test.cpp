@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,7 @@ RandomFile writeRandomFile(BudgetFileWriter::Grid writerGrid, int recordCount, s
       }
     }
     form.storageForm = storageForm;
+    form.totalTime = storageForm == 0 ? std::nullopt : std::optional(StoredTime{1.0});
     if (storageForm == 0) {
       record.header = {timeStep, 1, {}, writerGrid.columns, writerGrid.rows, writerGrid.layers};
     } else {

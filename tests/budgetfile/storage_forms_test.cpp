@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,7 +141,7 @@ TEST(ListForms, ListOfOneValuePerEntry) {
 
   const auto records = readAllRecords(writer.bytes(), gridOf(3, 2, 1));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].form, (RecordForm{2, 1, 3}));
+  EXPECT_EQ(records[0].form, (RecordForm{2, 1, 3, StoredTime{1.0}}));
   EXPECT_EQ(records[0].entries, (std::vector<ListEntry>{{1, -2.5f}, {6, 4.0f}, {3, 0.0f}}));
 }
 
@@ -152,7 +153,7 @@ TEST(ListForms, EmptyListIsOnlyItsHeaderParts) {
 
   const auto records = readAllRecords(writer.bytes(), gridOf(3, 2, 1));
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].form, (RecordForm{2, 1, 0}));
+  EXPECT_EQ(records[0].form, (RecordForm{2, 1, 0, StoredTime{1.0}}));
   EXPECT_EQ(records[0].endOffset, listBytes);
   EXPECT_EQ(records[1].cellValues, counting(6));
 }
@@ -168,7 +169,7 @@ TEST(ListForms, ThreeValuesPerEntryWithTwoNames) {
   for (const ListReading lists : {ListReading::entryByEntry, ListReading::skipped}) {
     const auto records = readAllRecords(writer.bytes(), gridOf(3, 2, 1), lists);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0].form, (RecordForm{5, 3, 2}));
+    EXPECT_EQ(records[0].form, (RecordForm{5, 3, 2, StoredTime{1.0}}));
     EXPECT_EQ(records[0].endOffset, writer.bytes().size());
     if (lists == ListReading::entryByEntry) {
       EXPECT_EQ(records[0].entries, (std::vector<ListEntry>{{5, -1.25f}, {2, 3.5f}}));
@@ -183,7 +184,7 @@ TEST(ListForms, OneValuePerEntryHasNoNames) {
 
   const auto records = readAllRecords(writer.bytes(), gridOf(3, 2, 1));
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].form, (RecordForm{5, 1, 1}));
+  EXPECT_EQ(records[0].form, (RecordForm{5, 1, 1, StoredTime{1.0}}));
   EXPECT_EQ(records[0].entries, (std::vector<ListEntry>{{4, 6.5f}}));
 }
 
@@ -212,10 +213,36 @@ TEST(MixedForms, PositiveLayerCountAfterCompactRecordsIsAPlainGrid) {
   const auto records = readAllRecords(writer.bytes(), gridOf(3, 2, 2));
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[1].form.storageForm, 1);
-  // Form 0 keeps the entry fields of earlier records; nothing reads them for a grid.
-  EXPECT_EQ(records[2].form, (RecordForm{0, 1, 1}));
+  // Form 0 keeps the entry fields of earlier records; nothing reads them for a grid. It has
+  // no time values.
+  EXPECT_EQ(records[2].form, (RecordForm{0, 1, 1, std::nullopt}));
   EXPECT_EQ(records[2].cellValues, std::vector<float>(12, -3.0f));
   EXPECT_EQ(records[2].endOffset, writer.bytes().size());
+}
+
+// The budget table shows the total simulation time, the third time value; it is exact in the
+// file's precision, and every storage form with a compact header has one.
+TEST(MixedForms, CompactHeadersGiveTheirTotalTime) {
+  BudgetFileWriter writer({2, 1, 1});
+  writer.setTimeValues(4.0f, 12.0f, 13.1f);
+  writer.writeCompactGrid(1, 2, "         STORAGE", std::vector<float>{1.0f, 2.0f});
+  writer.writeList(1, 2, "           WELLS", std::vector<Entry>{{1, {3.0f}}});
+  writer.writePlainGrid(1, 2, "        RECHARGE", std::vector<float>{1.0f, 2.0f});
+  writer.setTimeValues(8.0f, 20.0f, 2.5e-7f);
+  writer.writeLayerIndicatorGrid(2, 2, "        RECHARGE", std::vector<std::int32_t>{1, 1},
+                                 std::vector<float>{1.0f, 2.0f});
+  writer.writeLayerOneGrid(2, 2, "        RECHARGE", std::vector<float>{1.0f, 2.0f});
+  writer.writeMultiValueList(2, 2, "          DRAINS", std::vector<std::string>{"ELEVATION"},
+                             std::vector<Entry>{{2, {1.0f, 5.0f}}});
+
+  const auto records = readAllRecords(writer.bytes(), gridOf(2, 1, 1));
+  ASSERT_EQ(records.size(), 6u);
+  const std::vector<std::optional<StoredTime>> expected = {
+      StoredTime{13.1f},   StoredTime{13.1f},   std::nullopt,
+      StoredTime{2.5e-7f}, StoredTime{2.5e-7f}, StoredTime{2.5e-7f}};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].form.totalTime, expected[i]) << "record " << i + 1;
+  }
 }
 
 TEST(MixedForms, PlainRecordLeavesEntryFieldsAsTheyWere) {
@@ -224,9 +251,9 @@ TEST(MixedForms, PlainRecordLeavesEntryFieldsAsTheyWere) {
   auto source = makeMemoryByteSource(writer.bytes(), testFileName);
   BudgetReader reader(*source);
   reader.setGrid(gridOf(1, 1, 1));
-  RecordForm form{5, 7, 9};
+  RecordForm form{5, 7, 9, StoredTime{2.0}};
   reader.readRecordForm(*reader.readRecordHeader(), form);
-  EXPECT_EQ(form, (RecordForm{0, 7, 9}));
+  EXPECT_EQ(form, (RecordForm{0, 7, 9, std::nullopt}));
 }
 
 }  // namespace

@@ -135,6 +135,10 @@ void BudgetFileWriter::appendHeader(std::int32_t timeStep, std::int32_t stressPe
   appendInt(layerCount);
 }
 
+void BudgetFileWriter::appendCompactHeader(std::int32_t storageForm) {
+  appendCompactHeader(storageForm, timeValues_[0], timeValues_[1], timeValues_[2]);
+}
+
 void BudgetFileWriter::appendCompactHeader(std::int32_t storageForm, float time1, float time2,
                                            float time3) {
   appendInt(storageForm);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +25,12 @@ class BudgetFileWriter {
   };
 
   explicit BudgetFileWriter(Grid grid) : grid_(grid) {}
+
+  // The three time values (time-step length, time in the stress period, total time) of the
+  // compact headers written from here on; 1, 1, 1 until set.
+  void setTimeValues(float stepLength, float periodTime, float totalTime) {
+    timeValues_ = {stepLength, periodTime, totalTime};
+  }
 
   // Labels and value names shorter than 16 characters are padded with blanks on the right;
   // longer ones, and value counts that do not fit the grid or the entry, throw
@@ -52,8 +59,9 @@ class BudgetFileWriter {
   // Raw pieces, for records the format does not provide for.
   void appendHeader(std::int32_t timeStep, std::int32_t stressPeriod, std::string_view label,
                     std::int32_t columns, std::int32_t rows, std::int32_t layerCount);
-  void appendCompactHeader(std::int32_t storageForm, float time1 = 1.0f, float time2 = 1.0f,
-                           float time3 = 1.0f);
+  // With the time values of setTimeValues, or with the three given.
+  void appendCompactHeader(std::int32_t storageForm);
+  void appendCompactHeader(std::int32_t storageForm, float time1, float time2, float time3);
   void appendInt(std::int32_t value);
   void appendReal(float value);
   void appendLabel(std::string_view label);
@@ -69,6 +77,7 @@ class BudgetFileWriter {
   void appendEntries(std::span<const Entry> entries);
 
   Grid grid_;
+  std::array<float, 3> timeValues_{1.0f, 1.0f, 1.0f};
   std::string bytes_;
 };
 
