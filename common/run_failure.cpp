@@ -28,4 +28,8 @@ RunFailure fileFailure(std::string_view what, int unit, std::string_view file) {
   return RunFailure(describe(what, unit, file) + ")");
 }
 
+RunFailure fileFailure(std::string_view what, std::string_view file) {
+  return RunFailure(std::string(what) + " (file " + fileNameForMessage(file) + ")");
+}
+
 }  // namespace varnostelk

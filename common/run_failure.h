@@ -23,5 +23,7 @@ class RunFailure : public std::runtime_error {
                                            std::int64_t lineNumber);
 // "<what> (unit 13, file M2.BAL)"
 [[nodiscard]] RunFailure fileFailure(std::string_view what, int unit, std::string_view file);
+// "<what> (file budgets.csv)", for a file that has no unit number
+[[nodiscard]] RunFailure fileFailure(std::string_view what, std::string_view file);
 
 }  // namespace varnostelk

@@ -26,31 +26,55 @@ const SharedLayouts& layouts() {
 
 }  // namespace
 
-void writePageStart(LineSink& listing, std::string_view reportTitle) {
-  writeLayout(listing, layouts().pageMark, {reportTitle});
-  writeFree(listing);
+BudgetPage::BudgetPage(LineSink& listing, BudgetCsv* table, PageKind kind, std::string_view zone)
+    : listing_(listing), table_(table) {
+  if (table_ != nullptr) table_->startPage(kind, zone);
 }
 
-void writeColumnHeading(LineSink& listing) { writeLayout(listing, layouts().columnHeading); }
-
-void writeTermLine(LineSink& listing, std::string_view label, double value) {
-  writeLayout(listing, layouts().termLine, {label, value});
+void BudgetPage::writePageStart(std::string_view reportTitle) {
+  writeLayout(listing_, layouts().pageMark, {reportTitle});
+  writeFree(listing_);
 }
 
-void writeInflowTotal(LineSink& listing, double totalIn) {
-  writeFree(listing);
-  writeLayout(listing, layouts().totalIn, {totalIn});
-  writeFree(listing);
-  writeLayout(listing, layouts().outHeading);
+void BudgetPage::writeColumnHeading() { writeLayout(listing_, layouts().columnHeading); }
+
+void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, double value) {
+  writeLayout(listing_, layouts().termLine, {label, value});
+  if (table_ != nullptr) table_->addTerm(direction, label, value);
 }
 
-void writeOutflowTotalAndDiscrepancy(LineSink& listing, double totalIn, double totalOut) {
-  writeFree(listing);
-  writeLayout(listing, layouts().totalOut, {totalOut});
-  writeFree(listing);
-  writeLayout(listing, layouts().inMinusOut, {totalIn - totalOut});
-  writeFree(listing);
-  writeLayout(listing, layouts().discrepancy, {percentDiscrepancy(totalIn, totalOut)});
+void BudgetPage::writeExchangeLine(FlowDirection direction, const EditLayout& layout, Item ownZone,
+                                   std::int32_t partner, double value) {
+  if (direction == FlowDirection::in) {
+    writeLayout(listing_, layout, {partner, ownZone, value});
+  } else {
+    writeLayout(listing_, layout, {ownZone, partner, value});
+  }
+  if (table_ != nullptr) table_->addExchange(direction, partner, value);
+}
+
+void BudgetPage::writeInflowTotal(double totalIn) {
+  writeFree(listing_);
+  writeLayout(listing_, layouts().totalIn, {totalIn});
+  writeFree(listing_);
+  writeLayout(listing_, layouts().outHeading);
+  if (table_ != nullptr) table_->addTotal(FlowDirection::in, totalIn);
+}
+
+void BudgetPage::writeOutflowTotalAndDiscrepancy(double totalIn, double totalOut) {
+  const double inMinusOut = totalIn - totalOut;
+  const float discrepancy = percentDiscrepancy(totalIn, totalOut);
+  writeFree(listing_);
+  writeLayout(listing_, layouts().totalOut, {totalOut});
+  writeFree(listing_);
+  writeLayout(listing_, layouts().inMinusOut, {inMinusOut});
+  writeFree(listing_);
+  writeLayout(listing_, layouts().discrepancy, {discrepancy});
+  if (table_ != nullptr) {
+    table_->addTotal(FlowDirection::out, totalOut);
+    table_->addInMinusOut(inMinusOut);
+    table_->addPercentDiscrepancy(discrepancy);
+  }
 }
 
 float percentDiscrepancy(double totalIn, double totalOut) {

@@ -56,9 +56,10 @@ struct Members {
 
 void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
                         const ZoneFlowTally& tally, std::int32_t highestZone, LineSink& listing,
-                        std::string_view reportTitle, std::string_view name, const Members& members,
-                        double totalIn, double totalOut) {
-  writePageStart(listing, reportTitle);
+                        BudgetCsv* table, std::string_view reportTitle, std::string_view name,
+                        const Members& members, double totalIn, double totalOut) {
+  BudgetPage page(listing, table, PageKind::composite, name);
+  page.writePageStart(reportTitle);
   writeLayout(listing, layouts().heading, {name, timeStep, stressPeriod});
   writeFree(listing);
   std::array<Item, maxCompositeMembers + 1> memberItems;
@@ -67,34 +68,36 @@ void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
   for (const std::int32_t member : members.zones) memberItems[itemCount++] = member;
   writeLayout(listing, layouts().memberLines, std::span<const Item>(memberItems.data(), itemCount));
   writeFree(listing);
-  writeColumnHeading(listing);
+  page.writeColumnHeading();
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    writeTermLine(listing, labelText(tally.termLabelList[slot]), members.termSum(tally, slot).in);
+    page.writeTermLine(FlowDirection::in, labelText(tally.termLabelList[slot]),
+                       members.termSum(tally, slot).in);
   }
   for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
     if (members.contains(partner)) continue;
     const FlowPair sum = members.exchangeSum(tally, partner);
     if (sum.in == 0.0 && sum.out == 0.0) continue;
-    writeLayout(listing, layouts().inflowLine, {partner, name, sum.in});
+    page.writeExchangeLine(FlowDirection::in, layouts().inflowLine, name, partner, sum.in);
   }
-  writeInflowTotal(listing, totalIn);
+  page.writeInflowTotal(totalIn);
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    writeTermLine(listing, labelText(tally.termLabelList[slot]), members.termSum(tally, slot).out);
+    page.writeTermLine(FlowDirection::out, labelText(tally.termLabelList[slot]),
+                       members.termSum(tally, slot).out);
   }
   for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
     if (members.contains(partner)) continue;
     const FlowPair sum = members.exchangeSum(tally, partner);
     if (sum.in == 0.0 && sum.out == 0.0) continue;
-    writeLayout(listing, layouts().outflowLine, {name, partner, sum.out});
+    page.writeExchangeLine(FlowDirection::out, layouts().outflowLine, name, partner, sum.out);
   }
-  writeOutflowTotalAndDiscrepancy(listing, totalIn, totalOut);
+  page.writeOutflowTotalAndDiscrepancy(totalIn, totalOut);
 }
 
 }  // namespace
 
 void COMPPR(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
             std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
-            const CompositeZoneList& composites) {
+            const CompositeZoneList& composites, BudgetCsv* table) {
   for (std::int32_t composite = 1; composite <= composites.compositeCount; ++composite) {
     const Members members{
         std::span<const std::int32_t>(composites.members[composite].data() + 1,
@@ -116,7 +119,7 @@ void COMPPR(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTall
     }
     if (totalIn == 0.0 && totalOut == 0.0) continue;
     const char nameCharacter = compositeZoneName(composite);
-    writeCompositePage(timeStep, stressPeriod, tally, highestZone, listing, reportTitle,
+    writeCompositePage(timeStep, stressPeriod, tally, highestZone, listing, table, reportTitle,
                        std::string_view(&nameCharacter, 1), members, totalIn, totalOut);
   }
 }

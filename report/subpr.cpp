@@ -1,5 +1,7 @@
 #include "report/subpr.h"
 
+#include <string>
+
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
 #include "report/budget_page.h"
@@ -33,36 +35,41 @@ void mirrorExchanges(ZoneFlowTally& tally, std::int32_t highestZone) {
 bool exchangesWater(const FlowPair& pair) { return pair.in != 0.0 || pair.out != 0.0; }
 
 void writeZonePage(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
-                   std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
-                   std::int32_t zone, double totalIn, double totalOut) {
+                   std::int32_t highestZone, LineSink& listing, BudgetCsv* table,
+                   std::string_view reportTitle, std::int32_t zone, double totalIn,
+                   double totalOut) {
   const auto& terms = tally.zoneTermFlows[zone];
   const auto& exchange = tally.zoneExchangeMatrix[zone];
-  writePageStart(listing, reportTitle);
+  BudgetPage page(listing, table, PageKind::zone, std::to_string(zone));
+  page.writePageStart(reportTitle);
   writeLayout(listing, layouts().heading, {zone, timeStep, stressPeriod});
   writeFree(listing);
-  writeColumnHeading(listing);
+  page.writeColumnHeading();
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    writeTermLine(listing, labelText(tally.termLabelList[slot]), terms[slot].in);
+    page.writeTermLine(FlowDirection::in, labelText(tally.termLabelList[slot]), terms[slot].in);
   }
   for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
     if (!exchangesWater(exchange[partner])) continue;
-    writeLayout(listing, layouts().exchangeLine, {partner, zone, exchange[partner].in});
+    page.writeExchangeLine(FlowDirection::in, layouts().exchangeLine, zone, partner,
+                           exchange[partner].in);
   }
-  writeInflowTotal(listing, totalIn);
+  page.writeInflowTotal(totalIn);
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    writeTermLine(listing, labelText(tally.termLabelList[slot]), terms[slot].out);
+    page.writeTermLine(FlowDirection::out, labelText(tally.termLabelList[slot]), terms[slot].out);
   }
   for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
     if (!exchangesWater(exchange[partner])) continue;
-    writeLayout(listing, layouts().exchangeLine, {zone, partner, exchange[partner].out});
+    page.writeExchangeLine(FlowDirection::out, layouts().exchangeLine, zone, partner,
+                           exchange[partner].out);
   }
-  writeOutflowTotalAndDiscrepancy(listing, totalIn, totalOut);
+  page.writeOutflowTotalAndDiscrepancy(totalIn, totalOut);
 }
 
 }  // namespace
 
 void SUBPR(std::int32_t timeStep, std::int32_t stressPeriod, ZoneFlowTally& tally,
-           std::int32_t highestZone, LineSink& listing, std::string_view reportTitle) {
+           std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
+           BudgetCsv* table) {
   mirrorExchanges(tally, highestZone);
   for (std::int32_t zone = 1; zone <= highestZone; ++zone) {
     double totalIn = 0.0;
@@ -76,8 +83,8 @@ void SUBPR(std::int32_t timeStep, std::int32_t stressPeriod, ZoneFlowTally& tall
       totalOut += tally.zoneExchangeMatrix[zone][partner].out;
     }
     if (totalIn == 0.0 && totalOut == 0.0) continue;
-    writeZonePage(timeStep, stressPeriod, tally, highestZone, listing, reportTitle, zone, totalIn,
-                  totalOut);
+    writeZonePage(timeStep, stressPeriod, tally, highestZone, listing, table, reportTitle, zone,
+                  totalIn, totalOut);
   }
 }
 

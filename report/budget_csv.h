@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "budgetfile/budget_record.h"
+#include "listing/block_sink.h"
+
+namespace varnostelk {
+
+enum class FlowDirection { in, out };
+enum class PageKind { zone, composite };
+
+// The budgets of every page as one long-form CSV table (comma separated, LF line ends, text
+// quoted where it holds a comma, a quote or a line break): a header line, then one row for
+// every number a page shows, in page order. The reports hand it each number as they write it;
+// the rows of a time step go out in one block after its pages, so that a run that stops leaves
+// whole rows of the time steps reported before.
+class BudgetCsv {
+ public:
+  // The columns, fixed: files and scripts rely on them.
+  static constexpr std::string_view headerLine =
+      "stress_period,time_step,total_time,kind,zone,direction,term,partner,value\n";
+
+  // Writes the header line.
+  explicit BudgetCsv(BlockSink& out);
+
+  // totalTime: the total simulation time of the record that opened the time step; none when
+  // that record has no compact header.
+  void startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
+                     std::optional<StoredTime> totalTime);
+  void startPage(PageKind kind, std::string_view zone);
+  // A term line; the label loses its padding blanks.
+  void addTerm(FlowDirection direction, std::string_view label, double value);
+  void addExchange(FlowDirection direction, std::int32_t partner, double value);
+  void addTotal(FlowDirection direction, double value);
+  void addInMinusOut(double value);
+  void addPercentDiscrepancy(float value);
+  // Writes the rows of the time step.
+  void finishTimeStep();
+
+ private:
+  template <typename Real>
+  void addRow(std::string_view direction, std::string_view term, std::string_view partner,
+              Real value);
+
+  BlockSink& out_;
+  std::string timeStepFields_;  // stress_period,time_step,total_time,
+  std::string pageFields_;      // kind,zone,
+  std::string rows_;
+};
+
+// The shortest decimal text that reads back to the same value; nan, inf and -inf otherwise.
+void appendShortest(std::string& out, double value);
+void appendShortest(std::string& out, float value);
+// A field as CSV holds it: in double quotes, with quotes doubled, when it holds a comma, a
+// quote, CR or LF; as it stands otherwise.
+void appendCsvField(std::string& out, std::string_view text);
+
+}  // namespace varnostelk
