@@ -41,6 +41,10 @@ constexpr ValueOption valueOptions[] = {
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings.listingFile, value);
      }},
+    {"csv", "FILE", "also write the budgets to FILE as a CSV table",
+     [](RunSettings& settings, std::string_view value) {
+       return storeFileName(settings.csvFile, value);
+     }},
 };
 
 struct FlagOption {

@@ -1,4 +1,5 @@
 #include "driver/run_environment.h"
+#include "listing/block_file.h"
 #include "listing/listing_file.h"
 
 namespace varnostelk {
@@ -15,6 +16,9 @@ class DiskEnvironment : public RunEnvironment {
   }
   std::unique_ptr<LineSink> createListing(const std::string& path) override {
     return std::make_unique<ListingFile>(path);
+  }
+  std::unique_ptr<BlockSink> createTable(const std::string& path) override {
+    return std::make_unique<BlockFile>(path, "the CSV file");
   }
   LineSink& console() override { return console_; }
 

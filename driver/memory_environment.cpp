@@ -17,6 +17,15 @@ class SharedSink : public LineSink {
   std::shared_ptr<StringSink> sink_;
 };
 
+class SharedBlockSink : public BlockSink {
+ public:
+  explicit SharedBlockSink(std::shared_ptr<StringBlockSink> sink) : sink_(std::move(sink)) {}
+  void writeBlock(std::string_view block) override { sink_->writeBlock(block); }
+
+ private:
+  std::shared_ptr<StringBlockSink> sink_;
+};
+
 }  // namespace
 
 std::unique_ptr<ByteSource> MemoryEnvironment::openBytes(const std::string& path, int unit) {
@@ -34,6 +43,16 @@ std::unique_ptr<LineSource> MemoryEnvironment::openText(const std::string& path,
 std::unique_ptr<LineSink> MemoryEnvironment::createListing(const std::string&) {
   listing_ = std::make_shared<StringSink>(80);
   return std::make_unique<SharedSink>(listing_);
+}
+
+std::unique_ptr<BlockSink> MemoryEnvironment::createTable(const std::string&) {
+  table_ = std::make_shared<StringBlockSink>();
+  return std::make_unique<SharedBlockSink>(table_);
+}
+
+const std::string& MemoryEnvironment::table() const {
+  static const std::string none;
+  return table_ ? table_->text() : none;
 }
 
 const std::string& MemoryEnvironment::listing() const {

@@ -18,14 +18,19 @@ class MemoryEnvironment : public RunEnvironment {
   std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) override;
   std::unique_ptr<LineSource> openText(const std::string& path, int unit) override;
   std::unique_ptr<LineSink> createListing(const std::string& path) override;
+  std::unique_ptr<BlockSink> createTable(const std::string& path) override;
   LineSink& console() override { return console_; }
 
   // Everything written to the listing so far, line ends included.
   const std::string& listing() const;
   const std::string& consoleText() const { return console_.text(); }
+  // Everything written to the budget table so far; whether the run created one.
+  const std::string& table() const;
+  bool tableCreated() const { return table_ != nullptr; }
 
  private:
   std::shared_ptr<StringSink> listing_;
+  std::shared_ptr<StringBlockSink> table_;
   StringSink console_{79};
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "budgetfile/byte_source.h"
+#include "listing/block_sink.h"
 #include "listing/line_sink.h"
 #include "textin/line_source.h"
 
@@ -16,6 +17,8 @@ class RunEnvironment : public TextFileOpener {
   virtual std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) = 0;
   // Creates or replaces the listing file.
   virtual std::unique_ptr<LineSink> createListing(const std::string& path) = 0;
+  // Creates or replaces the budget table (the CSV file).
+  virtual std::unique_ptr<BlockSink> createTable(const std::string& path) = 0;
   virtual LineSink& console() = 0;
 };
 

@@ -10,6 +10,8 @@ struct RunSettings {
   std::string budgetFile = "M2.BUD";
   std::string zoneFile = "M2.ZON";
   std::string listingFile = "M2.BAL";
+  // The budget table to write besides the listing; none when empty.
+  std::string csvFile;
 };
 
 }  // namespace varnostelk

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "driver/program_version.h"
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
+#include "report/budget_csv.h"
 #include "report/comppr.h"
 #include "report/subpr.h"
 #include "textin/free_format.h"
@@ -67,6 +69,11 @@ class Run {
   // Returns the exit status of a run that reached its end or the empty-file stop; every
   // other stop throws RunFailure.
   int execute() {
+    // The table first: a table that cannot be written leaves an earlier listing as it was.
+    if (!settings_.csvFile.empty()) {
+      tableFile_ = environment_.createTable(settings_.csvFile);
+      table_.emplace(*tableFile_);
+    }
     listing_ = environment_.createListing(settings_.listingFile);
     writeBanner();
 
@@ -173,6 +180,7 @@ class Run {
     RecordForm form;
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
+    std::optional<StoredTime> currentTotalTime;
     bool timeStepOpen = false;
     // The zone grid is final from here on.
     AccumulationState accumulation(zoneGrid(), grid_);
@@ -182,10 +190,11 @@ class Run {
       reader.readRecordForm(*header, form);
       if (header->timeStep != currentTimeStep || header->stressPeriod != currentStressPeriod) {
         if (timeStepOpen && currentTimeStep != 0 && currentStressPeriod != 0) {
-          report(currentTimeStep, currentStressPeriod);
+          report(currentTimeStep, currentStressPeriod, currentTotalTime);
         }
         currentTimeStep = header->timeStep;
         currentStressPeriod = header->stressPeriod;
+        currentTotalTime = form.totalTime;
         timeStepOpen = true;
         tally.clearTimeStep(tables_->highestZone);
       }
@@ -210,16 +219,22 @@ class Run {
                                   budgetFileUnit, settings_.budgetFile, recordStart);
       }
     }
-    if (timeStepOpen) report(currentTimeStep, currentStressPeriod);
+    if (timeStepOpen) report(currentTimeStep, currentStressPeriod, currentTotalTime);
   }
 
-  void report(std::int32_t timeStep, std::int32_t stressPeriod) {
+  // The pages of the finished time step, then its rows of the budget table.
+  void report(std::int32_t timeStep, std::int32_t stressPeriod,
+              const std::optional<StoredTime>& totalTime) {
     static const std::string reportTitle(80, ' ');
-    SUBPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle);
+    BudgetCsv* table = table_ ? &*table_ : nullptr;
+    if (table != nullptr) table->startTimeStep(stressPeriod, timeStep, totalTime);
+    SUBPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle,
+          table);
     if (tables_->composites.compositeCount > 0) {
       COMPPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle,
-             tables_->composites);
+             tables_->composites, table);
     }
+    if (table != nullptr) table->finishTimeStep();
   }
 
   std::span<std::int32_t> zoneGrid() {
@@ -229,6 +244,8 @@ class Run {
   RunEnvironment& environment_;
   const RunSettings& settings_;
   std::unique_ptr<LineSink> listing_;
+  std::unique_ptr<BlockSink> tableFile_;
+  std::optional<BudgetCsv> table_;  // when the settings name a CSV file
   std::unique_ptr<RunTables> tables_ = std::make_unique<RunTables>();
   GridSize grid_;
 };

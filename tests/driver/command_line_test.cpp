@@ -51,6 +51,15 @@ TEST(CommandLine, FileOptionsInBothSpellings) {
   }
 }
 
+// Without --csv the run keeps no budget table.
+TEST(CommandLine, CsvNamesTheBudgetTable) {
+  EXPECT_EQ(parse({}).settings.csvFile, "");
+  EXPECT_EQ(parse({"--csv", "out/run7.csv"}).settings.csvFile, "out/run7.csv");
+  EXPECT_EQ(parse({"--csv=run7.csv", "--listing", "run7.bal"}).settings.csvFile, "run7.csv");
+  EXPECT_EQ(parse({"--csv"}).error, "option --csv needs a value: --csv FILE");
+  EXPECT_EQ(parse({"--csv="}).error, "option --csv: the file name is empty");
+}
+
 TEST(CommandLine, HelpAndVersionTakeEffectWhereTheyStand) {
   const std::vector<std::pair<std::vector<std::string_view>, Action>> cases = {
       {{"-h"}, Action::help},
@@ -120,6 +129,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheRelease) {
   for (const char* line : {"      --budget FILE     the cell-by-cell budget file to read",
                            "      --zones FILE      the zone file to read",
                            "      --listing FILE    the listing to write",
+                           "      --csv FILE        also write the budgets to FILE as a CSV",
                            "  -h, --help            ", "      --version         "}) {
     EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
   }

@@ -11,6 +11,7 @@
 #include "driver/command_line.h"
 #include "driver/run_test_support.h"
 #include "program_in_scratch_directory.h"
+#include "tests/example/bundled_example.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -204,6 +205,82 @@ TEST_F(ProgramRun, ADirectoryNamedAsATextFileFailsAtTheOpen) {
   EXPECT_EQ(get("stderr.txt"),
             "varnostelk: cannot open the file for reading: Is a directory (unit 11, file "
             "rows)\n");
+}
+
+// The bundled example, its compact budget file, in the scratch directory.
+class ProgramRunOnTheExample : public ProgramInScratchDirectory {
+ protected:
+  void SetUp() override {
+    ProgramInScratchDirectory::SetUp();
+    put("M2.BUD", readFile(exampleDirectory + "compact/M2.BUD"));
+    put("M2.ZON", readFile(exampleDirectory + "M2.ZON"));
+    put("layer3.zon", readFile(exampleDirectory + "layer3.zon"));
+  }
+  static std::string tableInMemory() {
+    RunSettings settings;
+    settings.csvFile = "budgets.csv";
+    return runExampleVariant("compact", settings).table;
+  }
+};
+
+TEST_F(ProgramRunOnTheExample, WritesTheBudgetTableBesideAnUnchangedListing) {
+  EXPECT_EQ(run("--csv budgets.csv"), 0);
+  EXPECT_EQ(get("stdout.txt"), "");
+  EXPECT_EQ(get("stderr.txt"), "");
+  EXPECT_TRUE(get("M2.BAL") == readFile(exampleDirectory + "expected/M2.BAL"));
+  const std::string table = get("budgets.csv");
+  EXPECT_TRUE(
+      table.starts_with("stress_period,time_step,total_time,kind,zone,direction,term,"
+                        "partner,value\n1,1,1,zone,1,in,STORAGE,,0\n"))
+      << table.substr(0, 200);
+  EXPECT_TRUE(table == tableInMemory());
+}
+
+// The table is created before the listing, so an earlier listing stays as it was.
+TEST_F(ProgramRunOnTheExample, ATableThatCannotBeCreatedOrWrittenStopsTheRun) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--csv no/such/folder/budgets.csv",
+       "varnostelk: cannot create the CSV file: No such file or directory (file "
+       "no/such/folder/budgets.csv)\n"},
+      {"--csv=/dev/full",
+       "varnostelk: cannot write the CSV file: No space left on device (file /dev/full)\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    SCOPED_TRACE(arguments);
+    put("M2.BAL", earlierListing);
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_EQ(get("stdout.txt"), "");
+    EXPECT_EQ(get("stderr.txt"), message);
+    EXPECT_EQ(get("M2.BAL"), earlierListing);
+  }
+}
+
+// Under a file size limit of 10240 bytes, the table ends with the last time step whose rows
+// fitted whole, and the run says why it stopped.
+TEST_F(ProgramRunOnTheExample, ATableCutShortByAFileSizeLimitEndsWithWholeRows) {
+  const std::string command = "cd '" + directory_.string() + "' && ulimit -f 20 && '" +
+                              VARNOSTELK_BINARY +
+                              "' --csv budgets.csv >stdout.txt 2>stderr.txt </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string errors = get("stderr.txt");
+  EXPECT_NE(errors.find("cannot write the CSV file: File too large (file budgets.csv)"),
+            std::string::npos)
+      << errors;
+
+  const std::string table = get("budgets.csv");
+  const std::string complete = tableInMemory();
+  ASSERT_GT(complete.size(), 10240u);
+  ASSERT_FALSE(table.empty());
+  EXPECT_LE(table.size(), 10240u);
+  EXPECT_TRUE(complete.starts_with(table));
+  // The next row begins a time step of its own.
+  const std::string lastRow = table.substr(table.rfind('\n', table.size() - 2) + 1);
+  const std::string nextRow =
+      complete.substr(table.size(), complete.find('\n', table.size()) - table.size() + 1);
+  EXPECT_TRUE(table.ends_with("\n"));
+  EXPECT_NE(lastRow.substr(0, 4), nextRow.substr(0, 4)) << lastRow << nextRow;
 }
 
 }  // namespace

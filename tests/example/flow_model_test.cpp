@@ -9,30 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_environment.h"
-#include "driver/varnos.h"
+#include "tests/example/bundled_example.h"
 
-namespace varnostelk {
+namespace varnostelk::testing {
 namespace {
 
-const std::string exampleDirectory = std::string(VARNOSTELK_SOURCE_DIR) + "/examples/flow-model/";
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read " << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string runExample(const std::string& variant) {
-  MemoryEnvironment environment;
-  environment.files["M2.BUD"] = readFile(exampleDirectory + variant + "/M2.BUD");
-  environment.files["M2.ZON"] = readFile(exampleDirectory + "M2.ZON");
-  environment.files["layer3.zon"] = readFile(exampleDirectory + "layer3.zon");
-  std::ostringstream errors;
-  EXPECT_EQ(VARNOS(environment, errors), 0) << errors.str();
-  EXPECT_EQ(errors.str(), "");
-  return environment.listing();
-}
+std::string runExample(const std::string& variant) { return runExampleVariant(variant).listing; }
 
 // The value written in the G14.5 field that begins in column 37 of a page line.
 double fieldValue(const std::string& line) {
@@ -103,4 +85,4 @@ TEST(BundledExample, GeneratorWritesTheCommittedFiles) {
 #endif
 
 }  // namespace
-}  // namespace varnostelk
+}  // namespace varnostelk::testing
