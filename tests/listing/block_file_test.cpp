@@ -11,29 +11,10 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "tests/listing/file_test_support.h"
 
 namespace varnostelk {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string scratchPath(const char* name) { return ::testing::TempDir() + name; }
-
-template <typename Action>
-std::string failureOf(Action action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return failure.what();
-  }
-  ADD_FAILURE() << "no RunFailure thrown";
-  return "";
-}
 
 TEST(BlockFile, ReplacesEarlierContentAndHoldsEveryBlockOnceWritten) {
   const std::string path = scratchPath("block_file_test.csv");

@@ -9,30 +9,10 @@
 
 #include "common/run_failure.h"
 #include "listing/write_statement.h"
+#include "tests/listing/file_test_support.h"
 
 namespace varnostelk {
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string scratchPath(const char* name) { return testing::TempDir() + name; }
-
-// Runs `action` and returns the message of the RunFailure it must throw.
-template <typename Action>
-std::string failureOf(Action action) {
-  try {
-    action();
-  } catch (const RunFailure& failure) {
-    return failure.what();
-  }
-  ADD_FAILURE() << "no RunFailure thrown";
-  return "";
-}
 
 TEST(ListingFile, ReplacesEarlierContentAndEndsLinesInCrLf) {
   std::string path = scratchPath("listing_file_test.bal");
