@@ -1,13 +1,15 @@
 // Writes the budget file and zone file of the throughput benchmark into a directory:
 //
-//   make_throughput_files DIRECTORY COLUMNS ROWS LAYERS TIME_STEPS
+//   make_throughput_files DIRECTORY COLUMNS ROWS LAYERS TIME_STEPS [runs|cells]
 //
 // Every time step holds nine records, as a transient run of a layered aquifer model writes
 // them: storage (full grid), constant head (list), the three face flows (full grids), wells
 // (list), recharge placed by layer indicators, drains (list of two values per entry) and
 // river leakage (a full grid that is zero almost everywhere). The zone file divides the
 // layers into seven zones, leaves a corner of the grid in zone 0 and names two composite
-// zones. The same arguments always give the same bytes.
+// zones; its rows are written as runs of one zone ("100*1 80*2 20*0", the default) or with one
+// number a cell, as a grid editor writes them (about 2 MB for a million cells). The same
+// arguments always give the same bytes.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -56,7 +58,9 @@ bool isConstantHead(const Shape& s, std::int32_t k, std::int32_t i, std::int32_t
   return j == 0 || (i == s.rows / 2 && j >= s.columns / 4 && j < s.columns / 2);
 }
 
-std::string zoneFileText(const Shape& s) {
+enum class ZoneRows { runs, cells };
+
+std::string zoneFileText(const Shape& s, ZoneRows style) {
   std::string text = std::to_string(s.layers) + " " + std::to_string(s.rows) + " " +
                      std::to_string(s.columns) + "\n";
   char control[64];
@@ -65,6 +69,14 @@ std::string zoneFileText(const Shape& s) {
   for (std::int32_t k = 0; k < s.layers; ++k) {
     text += control;
     for (std::int32_t i = 0; i < s.rows; ++i) {
+      if (style == ZoneRows::cells) {
+        for (std::int32_t j = 0; j < s.columns; ++j) {
+          if (j > 0) text += ' ';
+          text += std::to_string(zoneOf(s, k, i, j));
+        }
+        text += '\n';
+        continue;
+      }
       // Each row as runs of one zone number: "100*1 80*2 20*0".
       std::int32_t j = 0;
       while (j < s.columns) {
@@ -213,10 +225,15 @@ std::int32_t positiveArgument(const char* text, const char* what) {
 }
 
 int run(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: make_throughput_files DIRECTORY COLUMNS ROWS LAYERS TIME_STEPS\n";
+  const bool styleGiven = argc == 7;
+  if ((argc != 6 && !styleGiven) ||
+      (styleGiven && std::string(argv[6]) != "runs" && std::string(argv[6]) != "cells")) {
+    std::cerr << "usage: make_throughput_files DIRECTORY COLUMNS ROWS LAYERS TIME_STEPS "
+                 "[runs|cells]\n";
     return 2;
   }
+  const ZoneRows style =
+      styleGiven && std::string(argv[6]) == "cells" ? ZoneRows::cells : ZoneRows::runs;
   const std::string directory = argv[1];
   const Shape shape{positiveArgument(argv[2], "COLUMNS"), positiveArgument(argv[3], "ROWS"),
                     positiveArgument(argv[4], "LAYERS")};
@@ -226,7 +243,7 @@ int run(int argc, char** argv) {
   }
 
   std::ofstream zones(directory + "/M2.ZON", std::ios::binary | std::ios::trunc);
-  zones << zoneFileText(shape);
+  zones << zoneFileText(shape, style);
   zones.close();
   if (!zones) throw std::runtime_error("cannot write " + directory + "/M2.ZON");
 

@@ -1,24 +1,40 @@
 #!/usr/bin/env bash
-# Whole-run throughput beside `cat` of the same budget file from the page cache.
+# Whole-run throughput beside `cat` of the same budget file, beside a read floor and, when one
+# is given, beside another build of the program, all from the page cache and in one run.
 #
-#   bash bench/throughput.sh
+#   bash bench/throughput.sh [BASELINE_PROGRAM]
 #
-# Builds the optimised program, writes two benchmark runs into a scratch directory (a grid of
+# Builds the optimised program, writes the benchmark runs into a scratch directory (a grid of
 # 200 x 250 x 20 cells with 10 time steps, one of 100 x 125 x 20 cells with 40; nine records a
-# time step), warms the page cache, then times the program and `cat M2.BUD >/dev/null` in turn
-# over several rounds and prints the median ratio, the program's MB/s and its peak resident
-# memory. Settings: BUILD_DIR (default build/release), ROUNDS (default 7), TMPDIR.
+# time step; each once with a zone file of zone runs "100*1 80*2" and once with one number a
+# cell), warms the page cache, then over several rounds times in turn `cat M2.BUD`, the read
+# floor (the budget file read through a buffer of the reader's size, doing nothing with it),
+# the program and the baseline program. It prints the medians of the times and of the ratios of
+# each round, MB/s of the budget file and peak resident memory, and checks that the baseline
+# writes the same listing. Other work on the machine slows every command of a round alike, so
+# the ratios are steadier than the times; the load average is printed before and after.
+# Settings: BUILD_DIR (default build/release), ROUNDS (default 11), READ_BUFFER_KIB (default
+# 256, the budget reader's buffer), CASES (default "million quarter million-cells
+# quarter-cells"), TMPDIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build/release}
-rounds=${ROUNDS:-7}
+rounds=${ROUNDS:-11}
+buffer_kib=${READ_BUFFER_KIB:-256}
+cases=${CASES:-"million quarter million-cells quarter-cells"}
+baseline=""
+if [ $# -ge 1 ]; then
+  baseline=$(realpath "$1")
+  [ -x "$baseline" ] || { echo "not a program: $1" >&2; exit 2; }
+fi
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$(nproc)" --target varnostelk make_throughput_files peak_rss >/dev/null
+cmake --build "$build" -j "$(nproc)" --target varnostelk make_throughput_files peak_rss read_floor >/dev/null
 program=$(realpath "$build/varnostelk")
 generator=$(realpath "$build/bench/make_throughput_files")
 peak_rss=$(realpath "$build/bench/peak_rss")
+read_floor=$(realpath "$build/bench/read_floor")
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/varnostelk-throughput.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -35,54 +51,110 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 peak_kilobytes() {
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%M' "$program" 2>&1 >/dev/null | tail -n 1
+    /usr/bin/time -f '%M' "$1" 2>&1 >/dev/null | tail -n 1
   else
-    "$peak_rss" "$program" 2>&1 >/dev/null | awk '{ print $NF }'
+    "$peak_rss" "$1" 2>&1 >/dev/null | awk '{ print $NF }'
   fi
 }
 
-run_program() { "$program" >/dev/null; }
 run_cat() { cat M2.BUD >/dev/null; }
+run_floor() { "$read_floor" M2.BUD "$buffer_kib"; }
+run_program() { "$program" >/dev/null; }
+run_baseline() { "$baseline" >/dev/null; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 
 measure() {
-  local name=$1 columns=$2 rows=$3 layers=$4 steps=$5
+  local name=$1 columns=$2 rows=$3 layers=$4 steps=$5 zone_rows=$6
   local dir=$scratch/$name
   mkdir -p "$dir"
-  "$generator" "$dir" "$columns" "$rows" "$layers" "$steps"
+  "$generator" "$dir" "$columns" "$rows" "$layers" "$steps" "$zone_rows"
   (
     cd "$dir"
-    local bytes
+    local bytes zone_bytes
     bytes=$(stat -c %s M2.BUD)
-    # Warm the page cache and check that the run completes.
+    zone_bytes=$(stat -c %s M2.ZON)
+    # Warm the page cache and check that the runs complete and agree.
     run_cat
     run_cat
     if ! "$program" >/dev/null; then
       echo "$name: the program failed" >&2
       exit 1
     fi
-    : >ratios
-    : >program_times
-    : >cat_times
-    for ((round = 1; round <= rounds; round++)); do
-      local cat_time program_time
-      cat_time=$(seconds run_cat)
-      program_time=$(seconds run_program)
-      echo "$cat_time" >>cat_times
-      echo "$program_time" >>program_times
-      awk -v p="$program_time" -v c="$cat_time" 'BEGIN { printf "%.4f\n", p / c }' >>ratios
+    local same=""
+    if [ -n "$baseline" ]; then
+      cp M2.BAL program.BAL
+      if ! "$baseline" >/dev/null; then
+        echo "$name: the baseline program failed" >&2
+        exit 1
+      fi
+      if cmp -s M2.BAL program.BAL; then same="listings identical"; else same="LISTINGS DIFFER"; fi
+    fi
+    local series=(cat floor program)
+    [ -n "$baseline" ] && series+=(baseline)
+    local s
+    for s in "${series[@]}" program_cat program_floor baseline_cat baseline_floor program_baseline; do
+      : >"times.$s"
     done
-    local ratio program_median cat_median kilobytes
-    ratio=$(median <ratios)
-    program_median=$(median <program_times)
-    cat_median=$(median <cat_times)
-    kilobytes=$(peak_kilobytes)
-    awk -v n="$name" -v cells=$((columns * rows * layers)) -v steps="$steps" -v b="$bytes" \
-      -v r="$ratio" -v p="$program_median" -v c="$cat_median" -v k="$kilobytes" 'BEGIN {
-        printf "%-8s %7d cells %3d steps %6.1f MB  program %7.4f s  cat %7.4f s  ratio %5.2f  %6.0f MB/s  peak RSS %5.1f MB\n",
-          n, cells, steps, b / 1e6, p, c, r, b / 1e6 / p, k / 1024 }'
+    for ((round = 1; round <= rounds; round++)); do
+      local t_cat t_floor t_program t_baseline=""
+      t_cat=$(seconds run_cat)
+      t_floor=$(seconds run_floor)
+      # The two programs take turns at going first.
+      if [ -n "$baseline" ] && ((round % 2 == 0)); then
+        t_baseline=$(seconds run_baseline)
+        t_program=$(seconds run_program)
+      else
+        t_program=$(seconds run_program)
+        [ -n "$baseline" ] && t_baseline=$(seconds run_baseline)
+      fi
+      echo "$t_cat" >>times.cat
+      echo "$t_floor" >>times.floor
+      echo "$t_program" >>times.program
+      ratio "$t_program" "$t_cat" >>times.program_cat
+      ratio "$t_program" "$t_floor" >>times.program_floor
+      if [ -n "$baseline" ]; then
+        echo "$t_baseline" >>times.baseline
+        ratio "$t_baseline" "$t_cat" >>times.baseline_cat
+        ratio "$t_baseline" "$t_floor" >>times.baseline_floor
+        ratio "$t_program" "$t_baseline" >>times.program_baseline
+      fi
+    done
+    local mb
+    mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }')
+    printf '%s: %d cells, %d steps, budget file %s MB, zone file %s MB (%s)  %s\n' "$name" \
+      $((columns * rows * layers)) "$steps" "$mb" \
+      "$(awk -v b="$zone_bytes" 'BEGIN { printf "%.2f", b / 1e6 }')" "$zone_rows" "$same"
+    printf '  cat      %7.4f s   read floor (%d KiB buffer) %7.4f s\n' "$(median <times.cat)" \
+      "$buffer_kib" "$(median <times.floor)"
+    local who
+    for who in program baseline; do
+      [ "$who" = baseline ] && [ -z "$baseline" ] && continue
+      local t
+      t=$(median <"times.$who")
+      printf '  %-8s %7.4f s  %6.0f MB/s  x%5.2f cat  x%5.2f floor  peak RSS %5.1f MB\n' "$who" "$t" \
+        "$(awk -v b="$bytes" -v t="$t" 'BEGIN { print b / 1e6 / t }')" \
+        "$(median <"times.${who}_cat")" "$(median <"times.${who}_floor")" \
+        "$(awk -v k="$(peak_kilobytes "$(eval echo "\$$who")")" 'BEGIN { print k / 1024 }')"
+    done
+    if [ -n "$baseline" ]; then
+      printf '  program / baseline  x%.3f (median of the rounds'"'"' ratios)\n' \
+        "$(median <times.program_baseline)"
+    fi
   )
 }
 
-echo "$(nproc) cores, load average $(cut -d ' ' -f 1-3 /proc/loadavg), $rounds rounds (median ratio of program to cat)"
-measure million 200 250 20 10
-measure quarter 100 125 20 40
+load() { cut -d ' ' -f 1-3 /proc/loadavg; }
+echo "$(nproc) cores, load average $(load); $rounds rounds, medians"
+echo "program:  $program"
+[ -n "$baseline" ] && echo "baseline: $baseline"
+for c in $cases; do
+  case $c in
+    million) measure million 200 250 20 10 runs ;;
+    quarter) measure quarter 100 125 20 40 runs ;;
+    million-cells) measure million-cells 200 250 20 10 cells ;;
+    quarter-cells) measure quarter-cells 100 125 20 40 cells ;;
+    *) echo "unknown case: $c" >&2; exit 2 ;;
+  esac
+done
+echo "load average at the end $(load)"
