@@ -185,6 +185,16 @@ void writeZoneSeeds(SeedFolder& seeds, const fs::path& source) {
       {"wide_echo.txt", {"1 1 26\nINTERNAL\n26*1\n   1\n", {}}},
       {"zone_limits.txt", {"2 1 2\nCONSTANT          26\nINTERNAL\n1000 -1\n", {}}},
       {"crlf.txt", {"1 1 2\r\nINTERNAL\r\n1 2\r\n   2   1\r\n", {}}},
+      // Rows as grid editors write them: long lines of short numbers, read many bytes at once,
+      // with the rules of free format mixed in.
+      {"long_free_rows.txt",
+       {"1 3 40\nINTERNAL\n"
+        "1 1 1 1 1 1 1 1 1 1 2 2 2 2 2 2 2 2 2 2 12 12 12 12 12 12 12 12 12 12 0 0 0 0 0 0 0 0 0 "
+        "0\n"
+        "3\t3\t3\t3\t3\t3\t3\t3 , 4, 4,4 ,4 10*5 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7 7\n"
+        "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 ,, 1 1 1 / 2 2 2\n"
+        "   1   2\n",
+        {}}},
   };
   for (const auto& [name, input] : inputs) seeds.write(name, joinZoneFuzzInput(input));
 

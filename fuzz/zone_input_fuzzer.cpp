@@ -21,6 +21,7 @@
 #include "driver/memory_environment.h"
 #include "fuzz/finding.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/naive_free_format_reader.h"
 #include "fuzz/zone_fuzz_input.h"
 #include "listing/line_sink.h"
 #include "textin/free_format.h"
@@ -150,6 +151,42 @@ std::string withCarriageReturns(std::string_view text) {
   return converted;
 }
 
+// Free-format reads of `count` values, one after another to the end of `text`, by the
+// program's reader and by the naive one: the values, the lines taken and the failure must agree.
+void compareFreeFormatReads(std::string_view text, std::size_t count) {
+  auto quick = makeStringLineSource(std::string(text), zoneFileUnit, "M2.ZON");
+  auto naive = makeStringLineSource(std::string(text), zoneFileUnit, "M2.ZON");
+  // Items the reads leave alone keep what they held: start both from the same values.
+  std::vector<std::int32_t> quickValues(count);
+  for (std::size_t k = 0; k < count; ++k) quickValues[k] = -1000 - static_cast<std::int32_t>(k);
+  std::vector<std::int32_t> naiveValues = quickValues;
+  for (;;) {
+    std::string quickFailure;
+    std::string naiveFailure;
+    try {
+      readFreeFormat(*quick, quickValues);
+    } catch (const RunFailure& failure) {
+      quickFailure = failure.what();
+    }
+    try {
+      fuzz::readFreeFormatNaively(*naive, naiveValues);
+    } catch (const RunFailure& failure) {
+      naiveFailure = failure.what();
+    }
+    if (quickFailure != naiveFailure) {
+      fuzz::reportFinding("the free-format reader fails otherwise than the naive one",
+                          quickFailure + " | " + naiveFailure);
+    }
+    if (quickValues != naiveValues) {
+      fuzz::reportFinding("the free-format reader reads other values than the naive one");
+    }
+    if (quick->lineNumber() != naive->lineNumber()) {
+      fuzz::reportFinding("the free-format reader takes other lines than the naive one");
+    }
+    if (!quickFailure.empty()) return;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -158,6 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The program reads its files from disk, the harness from memory: both give the same lines.
   if (linesReadFromFile(input.zoneFile) != linesReadFromMemory(input.zoneFile)) {
     fuzz::reportFinding("the lines of a file differ from the lines of the same text in memory");
+  }
+  // Every file read as free-format values, in reads of a few sizes.
+  for (const std::size_t count : {1, 3, 26, 200}) {
+    compareFreeFormatReads(input.zoneFile, count);
+    for (const auto& [name, file] : input.externalFiles) compareFreeFormatReads(file, count);
   }
   const ZoneInputOutcome outcome = readZoneInput(input);
   // Lines may end in LF or in CR LF: the same files with CR LF line ends read the same.

@@ -103,6 +103,98 @@ TEST(ReadFreeFormatTest, ValuesThatAreNotWholeNumbersAreReadFailures) {
   }
 }
 
+// Rows of a real zone file are long lines of short numbers, which the reader takes many bytes
+// at a time; every value must read the same wherever it falls in the line.
+TEST(ReadFreeFormatTest, LongRowsReadTheSameWhereverTheirValuesFall) {
+  const std::vector<std::int32_t> numbers = {1,  0, 12, 7, 25, 3, 99, 5, 100,  4,  -2,
+                                             10, 8, 0,  6, 11, 2, 9,  1, 1234, 13, 0};
+  const char* const separators[] = {" ", "  ", "\t", " \t ", ", ", ","};
+  for (const char* separator : separators) {
+    for (std::size_t lead = 0; lead < 18; ++lead) {
+      std::string line(lead, ' ');
+      std::vector<std::int32_t> expected;
+      for (int pass = 0; pass < 3; ++pass) {
+        for (const std::int32_t n : numbers) {
+          line += std::to_string(n) + separator;
+          expected.push_back(n);
+        }
+      }
+      auto source = zoneText(line + "\nnext");
+      std::vector<std::int32_t> values(expected.size(), -7);
+      readFreeFormat(*source, values);
+      EXPECT_EQ(values, expected) << "separator \"" << separator << "\", lead " << lead;
+      EXPECT_EQ(remainingLines(*source), std::vector<std::string>{"next"});
+    }
+  }
+}
+
+TEST(ReadFreeFormatTest, LongRowsKeepEveryRule) {
+  const std::string ones = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ";  // twenty values 1
+  const struct {
+    std::string text;
+    std::vector<std::int32_t> expected;  // the items start as 9, 9, ...
+    std::vector<std::string> linesLeft;
+  } cases[] = {
+      // The read ends inside a long line: its rest is skipped, even a value cut in two.
+      {"2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9 1 2 3 4 5 6\nnext",
+       {2, 3, 4, 5, 6, 7, 8, 9, 1, 2, 3, 4},
+       {"next"}},
+      {"10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26\nnext",
+       {10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+       {"next"}},
+      // A slash, an empty value and r*v in the middle of long runs of short values.
+      {ones + "2 2 2 2 / 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3 3",
+       [&] {
+         std::vector<std::int32_t> v(20, 1);
+         v.resize(24, 2);
+         v.resize(30, 9);
+         return v;
+       }(),
+       {}},
+      {ones + "2 2 2,, 4 4 4 4 4 4 4 4 4 4 4 4",
+       [&] {
+         std::vector<std::int32_t> v(20, 1);
+         v.insert(v.end(), {2, 2, 2, 9});
+         v.resize(30, 4);
+         return v;
+       }(),
+       {}},
+      {ones + "3*2 5* 7 7 7 7 7 7 7 7 7 7",
+       [&] {
+         std::vector<std::int32_t> v(20, 1);
+         v.insert(v.end(), {2, 2, 2, 9, 9, 9, 9, 9});
+         v.resize(34, 7);
+         return v;
+       }(),
+       {}},
+      // A value of more digits than the fast path takes, and signs, between short ones.
+      {ones + "123456789 -5 +6 007 1 1 1 1 1 1 1 1 1 1 1 1",
+       [&] {
+         std::vector<std::int32_t> v(20, 1);
+         v.insert(v.end(), {123456789, -5, 6, 7});
+         v.resize(36, 1);
+         return v;
+       }(),
+       {}},
+  };
+  for (const auto& c : cases) {
+    auto source = zoneText(c.text);
+    std::vector<std::int32_t> values(c.expected.size(), 9);
+    readFreeFormat(*source, values);
+    EXPECT_EQ(values, c.expected) << c.text;
+    EXPECT_EQ(remainingLines(*source), c.linesLeft) << c.text;
+  }
+}
+
+TEST(ReadFreeFormatTest, AFaultInALongRowIsNamedAsInAShortOne) {
+  auto source = zoneText("first line\n1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1x 1 1 1 1 1 1 1 1\n");
+  source->nextLine();
+  std::vector<std::int32_t> values(28);
+  EXPECT_THAT(failureMessage([&] { readFreeFormat(*source, values); }),
+              HasSubstr("free-format value \"1x\" is not a whole number (unit 10, file M2.ZON, "
+                        "line 2)"));
+}
+
 TEST(ReadFreeFormatTest, TheEndOfTheFileBeforeEveryValueIsAReadFailure) {
   auto source = zoneText("1\n2\n");
   std::vector<std::int32_t> values(3);
