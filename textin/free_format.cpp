@@ -1,14 +1,12 @@
 #include "textin/free_format.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <string>
 #include <string_view>
 
 #include "common/message_text.h"
 #include "common/run_failure.h"
+#include "common/simd.h"
 #include "textin/integer_text.h"
 
 namespace varnostelk {
@@ -84,7 +82,7 @@ inline const char* quickValue(const char* cursor, const char* end, std::int32_t*
   return at;
 }
 
-#if defined(__SSE2__)
+#if defined(VARNOSTELK_SSE2)
 // Sixteen bytes of a line at once, for the common rows of short zone numbers: when the bytes
 // up to their last blank hold only blanks, tabs and values of one or two digits, stores those
 // values (when at least eight are still wanted) and returns the bytes passed over; 0
@@ -151,7 +149,7 @@ void readFreeFormat(LineSource& source, std::span<std::int32_t> values) {
     // No run of sixteen bytes is tried that would hold this byte, where one failed.
     std::size_t blocksFrom = 0;
     while (position < size) {
-#if defined(__SSE2__)
+#if defined(VARNOSTELK_SSE2)
       if (position + 16 <= size && position >= blocksFrom) {
         std::size_t firstOther = 16;
         const std::size_t before = next;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and runs every test, in an optimised build and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the accumulation tests in a build of the
-# scalar forms of the inner loops, which must give the same sums bit for bit. Pass "release",
+# AddressSanitizer and UndefinedBehaviorSanitizer; then the accumulation and text input tests in
+# a build of the scalar forms of the inner loops, which must give the same results bit for bit. Pass "release",
 # "sanitize" or "scalar" for one only.
 # Warnings are errors here, as in CI; VARNOSTELK_WERROR=OFF builds with a compiler that warns
 # about more than the one CI uses.
@@ -21,10 +21,12 @@ for config in $configs; do
   cmake -S . -B "build/$config" "${flags[@]}" -DBUILD_TESTING=ON -DVARNOSTELK_WERROR="$werror" \
     >/dev/null
   if [ "$config" = scalar ]; then
-    # Only the accumulation has scalar forms: its tests are enough, and cheap.
-    cmake --build "build/$config" -j "$jobs" --target budget_tests
+    # Only the accumulation and the free-format reader have scalar forms: their tests are
+    # enough, and cheap.
+    cmake --build "build/$config" -j "$jobs" --target budget_tests textin_tests
     echo "== $config tests"
     "build/$config/tests/budget_tests" --gtest_brief=1
+    "build/$config/tests/textin_tests" --gtest_brief=1
     continue
   fi
   cmake --build "build/$config" -j "$jobs"
