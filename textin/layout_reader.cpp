@@ -211,9 +211,45 @@ class RowLayoutReader {
                                   " values of a read with a row layout",
                               source_.unit(), source_.name(), lineAtEndOfFile(source_));
     }
-    values_[next_++] = readIntegerField(line_, static_cast<std::size_t>(column_) + 1,
-                                        static_cast<std::size_t>(width), source_);
+    std::int32_t value = 0;
+    if (!quickField(width, value)) {
+      value = readIntegerField(line_, static_cast<std::size_t>(column_) + 1,
+                               static_cast<std::size_t>(width), source_);
+    }
+    values_[next_++] = value;
     column_ = saturatedAdd(column_, width);
+  }
+
+  // The common fields straight from the line: blanks, then an optional sign and up to nine
+  // digits, then blanks (columns past the line end are blanks). False for anything else, which
+  // readIntegerField reads by the general rules and whose faults it names.
+  bool quickField(std::int64_t width, std::int32_t& value) const {
+    const auto size = static_cast<std::int64_t>(line_.size());
+    const std::int64_t first = std::min(column_, size);
+    const std::int64_t last = std::min(saturatedAdd(column_, width), size);
+    const char* at = line_.data() + first;
+    const char* const end = line_.data() + last;
+    while (at < end && *at == ' ') ++at;
+    bool negative = false;
+    bool signed_ = false;
+    if (at < end && (*at == '-' || *at == '+')) {
+      negative = *at++ == '-';
+      signed_ = true;
+    }
+    const char* const firstDigit = at;
+    std::uint32_t magnitude = 0;
+    for (; at < end; ++at) {
+      const auto digit = static_cast<std::uint32_t>(static_cast<unsigned char>(*at) - '0');
+      if (digit > 9) break;
+      magnitude = magnitude * 10 + digit;
+    }
+    const auto digits = at - firstDigit;
+    while (at < end && *at == ' ') ++at;
+    // Blanks between digits, a sign without digits, long numbers: the general reader's.
+    if (at != end || digits > 9 || (signed_ && digits == 0)) return false;
+    const auto magnitudeValue = static_cast<std::int32_t>(magnitude);
+    value = negative ? -magnitudeValue : magnitudeValue;
+    return true;
   }
 
   void apply(const PositionEffect& effect) {
