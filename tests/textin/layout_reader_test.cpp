@@ -1,8 +1,10 @@
 #include "textin/layout_reader.h"
 
+#include <string>
 #include <vector>
 
 #include "text_input_support.h"
+#include "textin/fixed_fields.h"
 
 namespace varnostelk {
 namespace {
@@ -116,6 +118,42 @@ TEST(ReadWithLayoutTest, LayoutsThatCannotReadWholeNumbersAreReadFailures) {
         failureMessage([&] { readWithLayout(*source, EditLayout::parse(c.layout), values); });
     EXPECT_THAT(message, HasSubstr(c.message)) << c.layout;
     EXPECT_THAT(message, HasSubstr("(unit 10, file M2.ZON, line")) << c.layout;
+  }
+}
+
+// Plain fields are read straight from the line, all others by the field rules: both must give
+// what the field rules give, value or failure, for fields of every shape.
+TEST(ReadWithLayoutTest, EveryFieldReadsAsTheFieldRulesSay) {
+  const char* const fields[] = {"          ",  "         7",  "-7        ", "  +12     ",
+                                "   -0     ",  "123456789 ",  "1234567890", "2147483647",
+                                "-2147483648", "2147483648",  "1 2       ", "  - 5     ",
+                                "   -      ",  "   +      ",  "--5       ", "5-        ",
+                                "  1x      ",  "\t1        ", "  007     ", "000000000012"};
+  for (const char* field : fields) {
+    const std::string text = std::string("first\n") + field;
+    auto expectedSource = zoneText(text);
+    expectedSource->nextLine();
+    const std::string line(*expectedSource->nextLine());
+    std::int32_t expected = 0;
+    std::string expectedFailure;
+    try {
+      expected = readIntegerField(line, 1, 12, *expectedSource);
+    } catch (const RunFailure& failure) {
+      expectedFailure = failure.what();
+    }
+    auto source = zoneText(text);
+    source->nextLine();
+    std::vector<std::int32_t> values(1, 9);
+    std::string failure;
+    try {
+      readWithLayout(*source, EditLayout::parse("(I12)"), values);
+    } catch (const RunFailure& caught) {
+      failure = caught.what();
+    }
+    EXPECT_EQ(failure, expectedFailure) << '"' << field << '"';
+    if (expectedFailure.empty()) {
+      EXPECT_EQ(values[0], expected) << '"' << field << '"';
+    }
   }
 }
 
