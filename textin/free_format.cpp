@@ -146,8 +146,10 @@ void readFreeFormat(LineSource& source, std::span<std::int32_t> values) {
     const char* const text = line->data();
     const std::size_t size = line->size();
     std::size_t position = 0;
+#if defined(VARNOSTELK_SSE2)
     // No run of sixteen bytes is tried that would hold this byte, where one failed.
     std::size_t blocksFrom = 0;
+#endif
     while (position < size) {
 #if defined(VARNOSTELK_SSE2)
       if (position + 16 <= size && position >= blocksFrom) {
