@@ -283,5 +283,26 @@ TEST_F(ProgramRunOnTheExample, ATableCutShortByAFileSizeLimitEndsWithWholeRows) 
   EXPECT_NE(lastRow.substr(0, 4), nextRow.substr(0, 4)) << lastRow << nextRow;
 }
 
+// A table named like a file of the run would destroy it: a usage error, and no file touched.
+TEST_F(ProgramRunOnTheExample, ATableNamedLikeAnotherFileOfTheRunIsRefused) {
+  const std::string budget = get("M2.BUD");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--csv M2.BUD", "\"M2.BUD\" is the budget file"},
+      {"--csv ./M2.ZON", "\"./M2.ZON\" is the zone file"},
+      {"--csv=M2.BAL", "\"M2.BAL\" is the listing"},
+      {"--listing run.bal --csv run.bal", "\"run.bal\" is the listing"},
+  };
+  for (const auto& [arguments, clash] : cases) {
+    SCOPED_TRACE(arguments);
+    put("M2.BAL", earlierListing);
+    EXPECT_EQ(run(arguments), 2);
+    EXPECT_EQ(get("stderr.txt"),
+              usageErrorText("option --csv: " + clash + "; the CSV file needs a name of its own"));
+    EXPECT_TRUE(get("M2.BUD") == budget);
+    EXPECT_EQ(get("M2.BAL"), earlierListing);
+    EXPECT_FALSE(has("run.bal"));
+  }
+}
+
 }  // namespace
 }  // namespace varnostelk::testing
