@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "fuzz/finding.h"
+#include "report/budget_csv.h"
 
 namespace varnostelk::fuzz {
 
@@ -32,6 +33,28 @@ void checkFailureMessage(std::string_view errors) {
   }
 }
 
+// The budget table, when the run keeps one: its header line, then whole rows of 9 fields.
+void checkTable(const MemoryEnvironment& environment) {
+  if (!environment.tableCreated()) return;
+  const std::string& table = environment.table();
+  if (!table.starts_with(BudgetCsv::headerLine)) {
+    reportFinding("the budget table must begin with its header line", table.substr(0, 200));
+  }
+  int separators = 0;
+  bool quoted = false;
+  for (const char c : table) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (!quoted && c == ',') {
+      ++separators;
+    } else if (!quoted && c == '\n') {
+      if (separators != 8) reportFinding("every row of the budget table must have 9 fields");
+      separators = 0;
+    }
+  }
+  if (quoted || separators != 0) reportFinding("the budget table must end with a whole row");
+}
+
 }  // namespace
 
 void checkRunOutcome(int status, const std::string& errors, const MemoryEnvironment& environment) {
@@ -39,6 +62,7 @@ void checkRunOutcome(int status, const std::string& errors, const MemoryEnvironm
   if (!listing.empty() && !listing.ends_with("\r\n")) {
     reportFinding("the listing must end with a complete line");
   }
+  checkTable(environment);
   const std::string& console = environment.consoleText();
   if (status == 0) {
     if (!errors.empty() || !console.empty()) {
