@@ -11,6 +11,7 @@
 
 #include "driver/memory_environment.h"
 #include "driver/varnos.h"
+#include "tests/example/bundled_example.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk {
@@ -123,6 +124,36 @@ TEST(Manual, TheRecordOfTheBudgetFileChapterIsReadAsItSays) {
 
   const std::string listing = listingOf(bytes, "1 2 3\nINTERNAL\n1 1 2\n1 2 0\n");
   EXPECT_NE(listing.find("                             WELLS =    15.000    "), std::string::npos);
+}
+
+// The rows and the page that the budget table chapter shows are the bundled example's.
+TEST(Manual, TheRowsOfTheBudgetTableChapterAreTheExamplesTable) {
+  const std::string page = manualPage("budget-table.md");
+  RunSettings settings;
+  settings.csvFile = "budgets.csv";
+  const testing::ExampleRun run = testing::runExampleVariant("compact", settings);
+
+  std::size_t searchFrom = 0;
+  const std::vector<std::string> rows = blockAfter(page, "The start of the table");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_TRUE(run.table.starts_with(rows[0] + "\n"));
+  for (const std::string& row : rows) {
+    if (row == "...") continue;
+    const std::size_t at = run.table.find(row + "\n", searchFrom);
+    EXPECT_NE(at, std::string::npos) << row;
+    if (at != std::string::npos) searchFrom = at + row.size();
+  }
+
+  // The listing's lines without the blanks that end them.
+  std::string listing;
+  std::istringstream lines(run.listing);
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(line.find_last_not_of(" \r") + 1);
+    listing += line + "\n";
+  }
+  const std::string zonePage =
+      joined(blockAfter(page, "They come from this page of the listing"), "\n");
+  EXPECT_NE(listing.find(zonePage), std::string::npos) << zonePage;
 }
 
 }  // namespace
