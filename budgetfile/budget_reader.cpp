@@ -333,11 +333,13 @@ std::size_t BudgetReader::readAvailable(std::byte* destination, std::size_t coun
     if (bufferStart_ == bufferEnd_) {
       const std::size_t rest = count - copied;
       if (rest >= buffer_.size()) {
-        // A grid of a buffer's size or more: one read straight into its place.
+        // A grid of a buffer's size or more: read straight into its place. A short read is
+        // the end of the file or a failure that the next read reports at its own position.
         const std::size_t got = source_.read(destination + copied, rest);
         copied += got;
         consumed_ += got;
-        break;
+        if (got == 0) break;
+        continue;
       }
       if (refill() == 0) break;
     }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,15 +12,22 @@ namespace varnostelk {
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to `count` bytes; returns fewer only at the end of the file. Throws RunFailure
-  // when the read itself fails.
+  // Reads up to `count` bytes; returns fewer at the end of the file, and when a read fails
+  // after some bytes: those bytes are handed out, and the next call, which starts at the
+  // failing position, throws RunFailure. A read that fails before any byte throws at once.
   virtual std::size_t read(std::byte* destination, std::size_t count) = 0;
   virtual void rewind() = 0;
   virtual const std::string& name() const = 0;
 };
 
 std::unique_ptr<ByteSource> makeMemoryByteSource(std::string bytes, std::string name);
-// Opens an existing file; throws RunFailure naming `unit` and the file when it cannot.
+// Opens an existing file that can be rewound; throws RunFailure naming `unit` and the file
+// when it cannot, without waiting on a FIFO that has no writer.
 std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit);
+
+// The system call that reads from a descriptor, as ::read; tests give one that fails.
+using DescriptorRead = std::function<long(int descriptor, void* destination, std::size_t count)>;
+std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit,
+                                               DescriptorRead readCall);
 
 }  // namespace varnostelk
