@@ -17,7 +17,9 @@
 #include "common/grid_size.h"
 #include "common/large_table.h"
 #include "common/limits.h"
+#include "common/message_text.h"
 #include "common/run_failure.h"
+#include "driver/process_setup.h"
 #include "driver/program_version.h"
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
@@ -66,8 +68,7 @@ class Run {
   Run(RunEnvironment& environment, const RunSettings& settings)
       : environment_(environment), settings_(settings) {}
 
-  // Returns the exit status of a run that reached its end or the empty-file stop; every
-  // other stop throws RunFailure.
+  // Returns the exit status of a run that reached its end; every stop throws RunFailure.
   int execute() {
     // The table first: a table that cannot be written leaves an earlier listing as it was.
     if (!settings_.csvFile.empty()) {
@@ -76,17 +77,15 @@ class Run {
     }
     listing_ = environment_.createListing(settings_.listingFile);
     writeBanner();
+    // Allocated here, where a failure is reported like any other.
+    tables_ = std::make_unique<RunTables>();
 
     auto budgetFile = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
     BudgetReader reader(*budgetFile);
 
-    if (!scanGrid(reader)) {
-      writeFree(environment_.console(), {"CELL-BY-CELL FLOW TERM FILE WAS EMPTY"});
-      environment_.console().flush();
-      listing_->flush();
-      return 1;
-    }
+    if (!scanGrid(reader)) reportEmptyBudgetFile(reader.offset());
+    stopIfRequested();
     readZones();
     readRecords(reader);
     listing_->flush();
@@ -96,6 +95,24 @@ class Run {
   LineSink* listing() { return listing_.get(); }
 
  private:
+  // The console line that has always marked an empty budget file, then the failure that every
+  // stopped run reports on standard error.
+  [[noreturn]] void reportEmptyBudgetFile(std::uint64_t size) {
+    const std::string what = size == 0
+                                 ? std::string("the budget file is empty")
+                                 : "the budget file holds no record: its " + std::to_string(size) +
+                                       " bytes are fewer than the 36 of a record header";
+    try {
+      writeFree(environment_.console(), {"CELL-BY-CELL FLOW TERM FILE WAS EMPTY"});
+      environment_.console().flush();
+    } catch (const RunFailure& consoleFailure) {
+      throw fileFailure(
+          what + ", and the console line saying so was not written: " + consoleFailure.what(),
+          budgetFileUnit, settings_.budgetFile);
+    }
+    throw fileFailure(what, budgetFileUnit, settings_.budgetFile);
+  }
+
   void writeBanner() {
     static const EditLayout banner = EditLayout::parse(
         "(1X / 1X, A / \" Program to compute a flow budget for subregions of a model using\" / "
@@ -186,6 +203,7 @@ class Run {
     AccumulationState accumulation(zoneGrid(), grid_);
 
     while (const auto header = reader.readRecordHeader()) {
+      stopIfRequested();
       const std::uint64_t recordStart = reader.offset() - 36;
       reader.readRecordForm(*header, form);
       if (header->timeStep != currentTimeStep || header->stressPeriod != currentStressPeriod) {
@@ -214,8 +232,8 @@ class Run {
         throw fileFailureAtOffset("more than " + std::to_string(maxTermSlots) +
                                       " budget terms in time step " +
                                       std::to_string(currentTimeStep) + " of stress period " +
-                                      std::to_string(currentStressPeriod) + " (record \"" +
-                                      std::string(labelText(header->termLabel)) + "\")",
+                                      std::to_string(currentStressPeriod) + " (record " +
+                                      quotedForMessage(labelText(header->termLabel)) + ")",
                                   budgetFileUnit, settings_.budgetFile, recordStart);
       }
     }
@@ -246,7 +264,7 @@ class Run {
   std::unique_ptr<LineSink> listing_;
   std::unique_ptr<BlockSink> tableFile_;
   std::optional<BudgetCsv> table_;  // when the settings name a CSV file
-  std::unique_ptr<RunTables> tables_ = std::make_unique<RunTables>();
+  std::unique_ptr<RunTables> tables_;
   GridSize grid_;
 };
 
@@ -264,15 +282,17 @@ int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings&
   } catch (const std::exception& failure) {
     message = std::string("internal error: ") + failure.what();
   }
-  // The listing keeps every line written before the stop.
+  // A stop signal interrupts whatever was waiting; the stop is what the run reports.
+  if (stopSignal() != 0) message = stopMessage();
+  // The listing keeps every line written before the stop; one message tells both failures.
   if (LineSink* listing = run.listing()) {
     try {
       listing->flush();
     } catch (const RunFailure& failure) {
-      errors << "varnostelk: " << failure.what() << '\n';
+      message += "; the listing is incomplete: " + std::string(failure.what());
     }
   }
-  errors << "varnostelk: " << message << '\n';
+  errors << "varnostelk: " << message << '\n' << std::flush;
   return 1;
 }
 

@@ -68,6 +68,7 @@ TEST_F(ProgramRun, EmptyBudgetFile) {
   put("M2.ZON", twoZoneFile);
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(get("stdout.txt"), " CELL-BY-CELL FLOW TERM FILE WAS EMPTY\r\n");
+  EXPECT_EQ(get("stderr.txt"), "varnostelk: the budget file is empty (unit 12, file M2.BUD)\n");
 }
 
 TEST_F(ProgramRun, MissingBudgetFile) {

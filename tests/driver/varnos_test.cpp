@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bad_block_read.h"
+#include "common/run_failure.h"
 #include "driver/run_test_support.h"
 
 namespace varnostelk::testing {
@@ -72,13 +80,113 @@ TEST(RunDriver, WritesTheDriverLinesZoneInputAndOnePagePerTimeStep) {
   EXPECT_EQ(result.console, "");
 }
 
-TEST(RunDriver, EmptyBudgetFileSaysSoOnTheConsole) {
-  for (std::size_t size : {0, 1, 35}) {
-    const RunResult result = runProgram(std::string(size, 'x'), oneZoneFile);
+// The console line stays as it always was; standard error gets the one message of a failed run.
+TEST(RunDriver, EmptyBudgetFileSaysSoOnTheConsoleAndOnStandardError) {
+  const struct {
+    std::size_t size;
+    const char* message;
+  } cases[] = {
+      {0, "varnostelk: the budget file is empty (unit 12, file M2.BUD)\n"},
+      {1,
+       "varnostelk: the budget file holds no record: its 1 bytes are fewer than the 36 of a "
+       "record header (unit 12, file M2.BUD)\n"},
+      {35,
+       "varnostelk: the budget file holds no record: its 35 bytes are fewer than the 36 of a "
+       "record header (unit 12, file M2.BUD)\n"},
+  };
+  for (const auto& c : cases) {
+    const RunResult result = runProgram(std::string(c.size, 'x'), oneZoneFile);
     EXPECT_EQ(result.console, " CELL-BY-CELL FLOW TERM FILE WAS EMPTY\r\n");
     EXPECT_EQ(result.listing,
               bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "M2.BUD"));
     EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, c.message);
+  }
+}
+
+// A listing whose last write fails, as on a full disk.
+class FullDiskEnvironment : public MemoryEnvironment {
+ public:
+  std::unique_ptr<LineSink> createListing(const std::string& path) override {
+    return std::make_unique<FailingFlush>(MemoryEnvironment::createListing(path));
+  }
+
+ private:
+  class FailingFlush : public LineSink {
+   public:
+    explicit FailingFlush(std::unique_ptr<LineSink> sink) : sink_(std::move(sink)) {}
+    std::size_t freeFormWidth() const override { return sink_->freeFormWidth(); }
+    void writeLine(std::string_view line) override { sink_->writeLine(line); }
+    void flush() override {
+      throw RunFailure(
+          "cannot write the listing file: No space left on device (unit 13, file M2.BAL)");
+    }
+
+   private:
+    std::unique_ptr<LineSink> sink_;
+  };
+};
+
+// The budget file on a disk with a bad block: read from a scratch file that fails there.
+class BadBlockEnvironment : public MemoryEnvironment {
+ public:
+  explicit BadBlockEnvironment(std::uint64_t failingOffset) : failingOffset_(failingOffset) {}
+  ~BadBlockEnvironment() override { std::filesystem::remove(path_); }
+
+  std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) override {
+    std::ofstream(path_, std::ios::binary) << files.at(path);
+    return openFileByteSource(path_, unit, badBlockAt(failingOffset_));
+  }
+
+ private:
+  std::uint64_t failingOffset_;
+  std::string path_ = ::testing::TempDir() + std::to_string(::getpid()) + "-bad-block.bud";
+};
+
+// A read error is reported where the data is needed: the listing holds every line that the
+// bytes before the error give, as a file cut short there does.
+TEST(RunDriver, AReadErrorStopsTheRunWhereTheDataIsNeeded) {
+  Writer budget = threeCellWriter();
+  budget.writeCompactGrid(1, 1, storage, std::vector<float>{1, 2, 3});
+  budget.writeCompactGrid(1, 1, wells, std::vector<float>{1, 0, 0});
+  const std::uint64_t secondStep = budget.bytes().size();
+  budget.writeCompactGrid(2, 1, storage, std::vector<float>{4, 5, 6});
+  const std::uint64_t failingOffset = secondStep + 36 + 16 + 6;
+
+  BadBlockEnvironment environment(failingOffset);
+  environment.files["M2.BUD"] = budget.bytes();
+  environment.files["M2.ZON"] = oneZoneFile;
+  std::ostringstream errors;
+  EXPECT_EQ(VARNOS(environment, errors), 1);
+  const RunResult cut = runProgram(budget.bytes().substr(0, failingOffset), oneZoneFile);
+  EXPECT_EQ(environment.listing(), cut.listing);
+  EXPECT_NE(environment.listing().find(pageHeading(1, 1, 1)), std::string::npos);
+  EXPECT_NE(errors.str().find("cannot read the budget file: Input/output error"), std::string::npos)
+      << errors.str();
+  EXPECT_NE(errors.str().find("byte offset " + std::to_string(failingOffset) + ")"),
+            std::string::npos)
+      << errors.str();
+}
+
+TEST(RunDriver, AFailureAndAListingThatCannotBeWrittenMakeOneMessage) {
+  Writer budget = threeCellWriter();
+  budget.writeCompactGrid(1, 1, storage, std::vector<float>{1, 2, 3});
+  std::string cut = budget.bytes();
+  cut.pop_back();
+  for (const std::string& bytes : {cut, std::string()}) {
+    FullDiskEnvironment environment;
+    environment.files["M2.BUD"] = bytes;
+    environment.files["M2.ZON"] = oneZoneFile;
+    std::ostringstream errors;
+    EXPECT_EQ(VARNOS(environment, errors), 1);
+    const std::string message = errors.str();
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    EXPECT_TRUE(message.starts_with("varnostelk: ")) << message;
+    EXPECT_NE(message.find("(unit 12, file M2.BUD"), std::string::npos) << message;
+    EXPECT_TRUE(
+        message.ends_with("; the listing is incomplete: cannot write the listing file: No "
+                          "space left on device (unit 13, file M2.BAL)\n"))
+        << message;
   }
 }
 
@@ -227,6 +335,26 @@ TEST(RunDriver, FiftyTermsAreReportedAndTheFiftyFirstStopsTheRun) {
               std::string::npos)
         << tooMany.errors;
   }
+}
+
+// The label of the record past the last slot is quoted as every message quotes input: escape
+// sequences, line breaks and zero bytes are shown, not sent to the terminal, and nothing after
+// them is lost.
+TEST(RunDriver, TheFiftyFirstLabelIsQuotedInTheMessage) {
+  Writer budget = threeCellWriter();
+  for (int term = 1; term <= 50; ++term) {
+    budget.writeCompactGrid(1, 1, storage, std::vector<float>{1, 0, 0});
+  }
+  const std::uint64_t lastRecord = budget.bytes().size();
+  budget.writeCompactGrid(1, 1, std::string("\x1b[2J\r\nA\0B\\ \x7f  \xe9x", 16),
+                          std::vector<float>{1, 0, 0});
+  const RunResult result = runProgram(budget.bytes(), oneZoneFile);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(
+      result.errors,
+      "varnostelk: more than 50 budget terms in time step 1 of stress period 1 (record "
+      "\"\\x1B[2J\\x0D\\x0AA\\x00B\\x5C \\x7F  \\xE9x\") (unit 12, file M2.BUD, byte offset " +
+          std::to_string(lastRecord) + ")\n");
 }
 
 TEST(RunDriver, TimeStepsWithZeroNumbers) {

@@ -1,0 +1,215 @@
+// The program as a process: its standard descriptors, signals, pipes and limits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/run_test_support.h"
+#include "program_in_scratch_directory.h"
+
+namespace varnostelk::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+BudgetFileWriter smallBudget() {
+  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
+  budget.writeCompactGrid(1, 1, "         STORAGE", std::vector<float>{1, -2, 3, 0, 0, 5});
+  budget.writeCompactGrid(1, 1, "FLOW RIGHT FACE ", std::vector<float>{4, 0, 0, -1, 0, 0});
+  return budget;
+}
+
+const std::string twoZoneFile =
+    "1 2 3\n" + std::string("INTERNAL") + std::string(40, ' ') + "-1\n1 1 2\n2 2 0\n";
+
+const std::string budgetFileLines =
+    bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "M2.BUD");
+const std::string zoneFileLines = budgetFileLines +
+                                  gridLines("   1 layers         2 rows         3 columns") +
+                                  fileNameLines(" The zone file is:", "M2.ZON");
+
+class ProgramProcess : public ProgramInScratchDirectory {
+ protected:
+  // Starts `redirections` of the program in the scratch directory under sh, standard output
+  // on `standardOutput` when that is given; returns the process id.
+  pid_t start(const std::string& redirections, int standardOutput = -1) {
+    const std::string command =
+        "cd '" + directory_.string() + "' && exec '" VARNOSTELK_BINARY "' " + redirections;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (standardOutput >= 0) ::dup2(standardOutput, 1);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return child;
+  }
+  // The wait status of the process.
+  static int waitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+  }
+  int runShell(const std::string& redirections) { return waitFor(start(redirections)); }
+};
+
+int exitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
+// Started with standard input, output or error closed, the run keeps them for themselves: the
+// listing never takes their descriptors, so no message or console line lands in it.
+TEST_F(ProgramProcess, ClosedStandardDescriptorsAreNotTakenByTheListing) {
+  std::string cut = smallBudget().bytes();
+  cut.pop_back();
+  const RunResult failed = runProgram(cut, twoZoneFile);
+  put("M2.BUD", cut);
+  put("M2.ZON", twoZoneFile);
+  EXPECT_EQ(exitStatus(runShell(">stdout.txt 2>&- <&-")), 1);
+  EXPECT_EQ(get("M2.BAL"), failed.listing);
+
+  put("M2.BUD", "");
+  EXPECT_EQ(exitStatus(runShell(">&- 2>stderr.txt <&-")), 1);
+  EXPECT_EQ(get("M2.BAL"), budgetFileLines);
+  EXPECT_EQ(get("stderr.txt"), "varnostelk: the budget file is empty (unit 12, file M2.BUD)\n");
+
+  const std::string budget = smallBudget().bytes();
+  put("M2.BUD", budget);
+  EXPECT_EQ(exitStatus(runShell(">&- 2>&- <&-")), 0);
+  EXPECT_EQ(get("M2.BAL"), runProgram(budget, twoZoneFile).listing);
+}
+
+// The first record is read twice, so a budget file that cannot be rewound is refused at the
+// open, and a FIFO that no one writes to does not hold the run.
+TEST_F(ProgramProcess, ABudgetFileThatCannotBeRewoundIsRefusedAtTheOpen) {
+  put("M2.ZON", twoZoneFile);
+  put("real.bud", smallBudget().bytes());
+  ASSERT_EQ(::mkfifo((directory_ / "M2.BUD").c_str(), 0600), 0);
+  // `timeout` ends a run that waits on the FIFO with status 124.
+  const struct {
+    std::string command;
+    std::string file;
+  } cases[] = {
+      {"timeout 20 '" VARNOSTELK_BINARY "' >stdout.txt 2>stderr.txt </dev/null", "M2.BUD"},
+      {"cat real.bud | '" VARNOSTELK_BINARY "' --budget /dev/stdin >stdout.txt 2>stderr.txt",
+       "/dev/stdin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string command = "cd '" + directory_.string() + "' && " + c.command;
+    EXPECT_EQ(exitStatus(std::system(command.c_str())), 1);
+    EXPECT_EQ(get("stderr.txt"),
+              "varnostelk: cannot read the budget file from a pipe or FIFO: its first record is "
+              "read twice, so it must be a file that can be rewound (unit 12, file " +
+                  c.file + ")\n");
+    EXPECT_EQ(get("M2.BAL"), bannerLines());
+  }
+}
+
+// SIGINT or SIGTERM stops the run with its listing kept and one message, then ends the process
+// by the same signal, so that a calling script sees the interruption.
+TEST_F(ProgramProcess, AStopSignalKeepsTheListing) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    put("M2.BUD", smallBudget().bytes());
+    fs::remove(directory_ / "M2.ZON");
+    ASSERT_EQ(::mkfifo((directory_ / "M2.ZON").c_str(), 0600), 0);
+    const pid_t child = start(">stdout.txt 2>stderr.txt </dev/null");
+    ASSERT_GT(child, 0);
+    // Opening the FIFO for writing succeeds once the run has it open for reading; the run then
+    // waits for the zone file's first line, which never comes.
+    int writer = -1;
+    for (int attempt = 0; attempt < 2000 && writer < 0; ++attempt) {
+      writer = ::open((directory_ / "M2.ZON").c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(writer, 0) << "the run never opened the zone file";
+    ::kill(child, signal);
+    // Should the signal come before the run waits, the end of the file ends the wait.
+    ::close(writer);
+    const int status = waitFor(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(get("M2.BAL"), zoneFileLines);
+    EXPECT_EQ(get("stderr.txt"), signal == SIGINT ? "varnostelk: stopped by SIGINT\n"
+                                                  : "varnostelk: stopped by SIGTERM\n");
+  }
+}
+
+// Standard output a pipe that no one reads: the console line of the empty budget file cannot be
+// written, which the run reports instead of dying of SIGPIPE with its listing lost.
+TEST_F(ProgramProcess, ABrokenStandardOutputPipeIsReportedAndTheListingKept) {
+  put("M2.BUD", "");
+  put("M2.ZON", twoZoneFile);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);
+  const pid_t child = start("2>stderr.txt </dev/null", pipeEnds[1]);
+  ::close(pipeEnds[1]);
+  EXPECT_EQ(exitStatus(waitFor(child)), 1);
+  EXPECT_EQ(get("M2.BAL"), budgetFileLines);
+  EXPECT_EQ(get("stderr.txt"),
+            "varnostelk: the budget file is empty, and the console line saying so was not "
+            "written: cannot write to standard output: Broken pipe (unit 12, file M2.BUD)\n");
+}
+
+// A listing on a full disk after a failure of the budget file: one message names both.
+TEST_F(ProgramProcess, AFailureOnAFullDiskIsOneMessage) {
+  std::string cut = smallBudget().bytes();
+  cut.pop_back();
+  put("M2.BUD", cut);
+  put("M2.ZON", twoZoneFile);
+  fs::create_symlink("/dev/full", directory_ / "M2.BAL");
+  EXPECT_EQ(exitStatus(runShell(">stdout.txt 2>stderr.txt </dev/null")), 1);
+  const std::string errors = get("stderr.txt");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("(unit 12, file M2.BUD, byte offset"), std::string::npos) << errors;
+  EXPECT_TRUE(
+      errors.ends_with("; the listing is incomplete: cannot write the listing file: No "
+                       "space left on device (unit 13, file M2.BAL)\n"))
+      << errors;
+}
+
+// Under any limit of address space the run either completes or says "not enough memory"; it
+// never aborts. The lowest limits stop the loader before the program (status 127).
+TEST_F(ProgramProcess, NotEnoughMemoryIsAFailureNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit tried here";
+#endif
+  const std::string budget = smallBudget().bytes();
+  put("M2.BUD", budget);
+  put("M2.ZON", twoZoneFile);
+  const std::string listing = runProgram(budget, twoZoneFile).listing;
+  int completed = 0;
+  int outOfMemory = 0;
+  for (int megabytes = 4; megabytes <= 64; megabytes += 2) {
+    SCOPED_TRACE(megabytes);
+    const std::string command =
+        "cd '" + directory_.string() + "' && ulimit -v " + std::to_string(megabytes * 1024) +
+        " && exec '" VARNOSTELK_BINARY "' >stdout.txt 2>stderr.txt </dev/null";
+    const int status = exitStatus(std::system(command.c_str()));
+    const std::string errors = get("stderr.txt");
+    if (status == 0) {
+      ++completed;
+      EXPECT_EQ(get("M2.BAL"), listing);
+    } else if (status == 1) {
+      ++outOfMemory;
+      EXPECT_EQ(errors, "varnostelk: not enough memory\n");
+    } else {
+      EXPECT_EQ(status, 127) << errors;
+    }
+  }
+  EXPECT_GT(completed, 0);
+  EXPECT_GT(outOfMemory, 0);
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
