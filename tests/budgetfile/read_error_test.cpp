@@ -41,8 +41,7 @@ std::vector<float> ramp(std::size_t count) {
 }
 
 TEST_F(BudgetFileReadError, RecordsBeforeTheFailingPositionAreReadWhole) {
-  // Small records, all inside the reader's first buffer, and grids larger than the buffer,
-  // which are read straight into place.
+  // Small records, all inside the reader's first buffer, and grids larger than the buffer.
   for (const std::int32_t columns : {3, 1000}) {
     SCOPED_TRACE(columns);
     const GridSize grid = gridOf(columns, 1000, 1);
@@ -51,15 +50,15 @@ TEST_F(BudgetFileReadError, RecordsBeforeTheFailingPositionAreReadWhole) {
     budget.writeCompactGrid(1, 1, "         STORAGE", values);
     budget.writeCompactGrid(1, 1, "           WELLS", values);
     const std::uint64_t thirdRecord = budget.bytes().size();
-    budget.writeCompactGrid(2, 1, "        RECHARGE", values);
-    // Halfway through its data, off the boundary of a value.
-    const std::uint64_t failingOffset = thirdRecord + 36 + 16 + 2 * values.size() + 2;
+    // Layer indicators and values are read whole, large ones straight into place.
+    const std::vector<std::int32_t> layers(values.size(), 1);
+    budget.writeLayerIndicatorGrid(2, 1, "        RECHARGE", layers, values);
+    // Halfway through its values, off the boundary of a value.
+    const std::uint64_t failingOffset = thirdRecord + 36 + 16 + 6 * values.size() + 2;
 
     auto source = open(budget, failingOffset);
     BudgetReader reader(*source);
     reader.setGrid(grid);
-    std::vector<float> cellValues(values.size());
-    std::vector<std::int32_t> layerIndicators(static_cast<std::size_t>(grid.cellsPerLayer));
     RecordForm form;
     for (int record = 1; record <= 3; ++record) {
       SCOPED_TRACE(record);
@@ -67,14 +66,13 @@ TEST_F(BudgetFileReadError, RecordsBeforeTheFailingPositionAreReadWhole) {
       ASSERT_TRUE(header.has_value());
       reader.readRecordForm(*header, form);
       if (record < 3) {
-        reader.readGridValues(form.storageForm, cellValues, layerIndicators);
-        EXPECT_EQ(cellValues, values);
+        EXPECT_EQ(readGrid(reader, grid, form.storageForm), values);
       }
     }
     const std::string message = "cannot read the budget file: Input/output error (unit 12, file " +
                                 path_ + ", byte offset " + std::to_string(failingOffset) + ")";
     try {
-      reader.readGridValues(form.storageForm, cellValues, layerIndicators);
+      readGrid(reader, grid, form.storageForm);
       ADD_FAILURE() << "no failure";
     } catch (const RunFailure& failure) {
       EXPECT_EQ(failure.what(), message);
