@@ -3,7 +3,6 @@
 // Runs the built program itself in a scratch directory, as a modeller does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +10,16 @@
 #include <iterator>
 #include <string>
 
+#include "tests/scratch_directory.h"
+
 namespace varnostelk::testing {
 
-// A fresh directory for each test case, removed afterwards.
+// A fresh directory for each test case in the scratch directory, removed afterwards.
 class ProgramInScratchDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("varnostelk-program-test-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        scratchDirectory() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
   }

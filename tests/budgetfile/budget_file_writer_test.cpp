@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_directory.h"
+
 namespace varnostelk {
 namespace {
 
@@ -114,12 +116,12 @@ TEST(BudgetFileWriter, SavesItsBytes) {
   BudgetFileWriter writer({1, 1, 1});
   writer.appendBytes(std::string("\0\x01\xff\r\n", 5));
   writer.appendReal(2.0f);
-  const std::string path = ::testing::TempDir() + "writer_saves.bud";
+  const std::string path = testing::scratchPath("writer_saves.bud");
   writer.save(path);
   std::ifstream file(path, std::ios::binary);
   const std::string saved{std::istreambuf_iterator<char>(file), {}};
   EXPECT_EQ(saved, writer.bytes());
-  EXPECT_THROW(writer.save(::testing::TempDir() + "no_such_dir/x.bud"), std::runtime_error);
+  EXPECT_THROW(writer.save(testing::scratchPath("no_such_dir/x.bud")), std::runtime_error);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "common/limits.h"
 #include "common/run_failure.h"
+#include "tests/scratch_directory.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk {
@@ -29,13 +30,13 @@ std::string failureOf(const std::string& path) {
 }
 
 TEST(FileByteSource, MissingFileNamesTheUnitAndTheFile) {
-  const std::string path = ::testing::TempDir() + "no_such_dir/M2.BUD";
+  const std::string path = testing::scratchPath("no_such_dir/M2.BUD");
   EXPECT_EQ(failureOf(path),
             "cannot open the budget file: No such file or directory (unit 12, file " + path + ")");
 }
 
 TEST(FileByteSource, DirectoryIsNotABudgetFile) {
-  const std::string path = ::testing::TempDir();
+  const std::string path = testing::scratchDirectory().string();
   EXPECT_EQ(failureOf(path),
             "cannot open the budget file: Is a directory (unit 12, file " + path + ")");
 }
@@ -43,7 +44,7 @@ TEST(FileByteSource, DirectoryIsNotABudgetFile) {
 TEST(FileByteSource, ReadsToTheEndAndRewinds) {
   BudgetFileWriter writer({1, 1, 1});
   writer.appendBytes("0123456789");
-  const std::string path = ::testing::TempDir() + "byte_source_reads.bud";
+  const std::string path = testing::scratchPath("byte_source_reads.bud");
   writer.save(path);
   auto source = openFileByteSource(path, budgetFileUnit);
   EXPECT_EQ(source->name(), path);

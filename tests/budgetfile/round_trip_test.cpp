@@ -12,6 +12,7 @@
 #include "budgetfile/byte_source.h"
 #include "common/limits.h"
 #include "reader_test_support.h"
+#include "tests/scratch_directory.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk::testing {
@@ -138,7 +139,7 @@ TEST_P(RoundTrip, EveryRecordReadsBackAsWritten) {
   ASSERT_GT(file.bytes.size(), 4u * 256 * 1024);
 
   std::unique_ptr<ByteSource> source;
-  const std::string path = ::testing::TempDir() + "round_trip_" + c.name + ".bud";
+  const std::string path = scratchPath("round_trip_" + c.name + ".bud");
   if (c.fromDisk) {
     BudgetFileWriter saved(c.grid);
     saved.appendBytes(file.bytes);
@@ -187,7 +188,7 @@ TEST(Rewind, InsideARecordStartsAgainAtTheFirstHeader) {
   BudgetFileWriter writer({300, 300, 1});
   writer.writeCompactGrid(1, 1, "         STORAGE", std::vector<float>(90000, 1.0f));
   writer.writeCompactGrid(2, 1, "         STORAGE", std::vector<float>(90000, 2.0f));
-  const std::string path = ::testing::TempDir() + "rewind_inside_a_record.bud";
+  const std::string path = scratchPath("rewind_inside_a_record.bud");
   writer.save(path);
   auto source = openFileByteSource(path, budgetFileUnit);
   BudgetReader reader(*source);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/example/bundled_example.h"
+#include "tests/scratch_directory.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -73,14 +74,12 @@ TEST(BundledExample, ListingMatchesTheGoldenCopyForBothStorageVariants) {
 #ifdef VARNOSTELK_MAKE_EXAMPLE
 // The committed files are what the generator writes, so the example can be rebuilt.
 TEST(BundledExample, GeneratorWritesTheCommittedFiles) {
-  const std::string output = ::testing::TempDir() + "varnostelk-example-" +
-                             std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  const std::string output = scratchPath("generated-example");
   const std::string command = "'" VARNOSTELK_MAKE_EXAMPLE "' '" + output + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const std::string file : {"plain/M2.BUD", "compact/M2.BUD", "M2.ZON", "layer3.zon"}) {
     EXPECT_TRUE(readFile(output + "/" + file) == readFile(exampleDirectory + file)) << file;
   }
-  std::system(("rm -rf '" + output + "'").c_str());
 }
 #endif
 

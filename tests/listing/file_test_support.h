@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/run_failure.h"
+#include "tests/scratch_directory.h"
 
 namespace varnostelk {
 
@@ -17,7 +18,7 @@ inline std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
-inline std::string scratchPath(const char* name) { return ::testing::TempDir() + name; }
+using testing::scratchPath;
 
 // Runs `action` and returns the message of the RunFailure it must throw.
 template <typename Action>

@@ -1,13 +1,13 @@
 #include "textin/line_source.h"
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/scratch_directory.h"
 #include "text_input_support.h"
 
 namespace varnostelk {
@@ -16,11 +16,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::varnostelk::testing::failureMessage;
 using ::varnostelk::testing::remainingLines;
-
-// A scratch file of this test program alone: other test programs may run at the same time.
-std::string scratchPath(const std::string& name) {
-  return ::testing::TempDir() + std::to_string(::getpid()) + "-" + name;
-}
+using ::varnostelk::testing::scratchPath;
 
 // The same file read from memory and from disk.
 class LineSourceTest : public ::testing::TestWithParam<bool> {
