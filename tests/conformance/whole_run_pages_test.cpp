@@ -13,40 +13,6 @@ namespace {
 
 using Writer = BudgetFileWriter;
 
-const std::vector<std::string> columnHeading = {
-    " ",
-    "                       Budget Term     Flow (L**3/T)",
-    "                       -----------------------------",
-    "",
-    "             IN:",
-    "             ---",
-};
-
-// A zone page: page mark, title, heading, column heading, then `sections` (from the first
-// term line of IN to the percent discrepancy).
-std::string zonePage(const std::string& heading, const std::vector<std::string>& sections) {
-  std::vector<std::string> lines = pageMarkLines();
-  lines.push_back(heading);
-  lines.push_back("     " + std::string(59, '-'));
-  lines.insert(lines.end(), columnHeading.begin(), columnHeading.end());
-  lines.insert(lines.end(), sections.begin(), sections.end());
-  return joinLines(lines);
-}
-
-std::string compositePage(const std::string& heading, const std::string& members,
-                          const std::vector<std::string>& sections) {
-  std::vector<std::string> lines = pageMarkLines();
-  lines.push_back(heading);
-  lines.push_back("     " + std::string(68, '-'));
-  lines.push_back(" ");
-  lines.push_back("     Zone " + heading.substr(36, 1) +
-                  " consists of the following numeric zones:");
-  lines.push_back(members);
-  lines.insert(lines.end(), columnHeading.begin(), columnHeading.end());
-  lines.insert(lines.end(), sections.begin(), sections.end());
-  return joinLines(lines);
-}
-
 // Two columns, two rows, three layers: layer 1 zones 1 2 / 0 3, layer 2 all zone 2, layer 3
 // zones 3 3 / 1 0. One record of each storage form; the layer-indicator record places 10, 20,
 // 30, 40 in layers 1, 3, 2, 1.
@@ -68,32 +34,33 @@ TEST(WholeRunPages, EveryStorageFormReachesThePage) {
   ASSERT_EQ(result.status, 0) << result.errors;
 
   const std::string heading = "     Flow Budget for Zone  3 at Time Step  1 of Stress Period  1";
+  const std::vector<std::string> flows = {
+      "                           STORAGE =    5.0000    ",
+      "                          RECHARGE =    1.5000    ",
+      "                             WELLS =    25.000    ",
+      "                                ET =    60.000    ",
+      "                   HEAD DEP BOUNDS =    0.0000    ",
+      "                     RIVER LEAKAGE =    0.0000    ",
+      " ",
+      "                          Total IN =    91.500    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    3.0000    ",
+      "                          RECHARGE =    0.0000    ",
+      "                             WELLS =    100.00    ",
+      "                                ET =    0.0000    ",
+      "                   HEAD DEP BOUNDS =    4.0000    ",
+      "                     RIVER LEAKAGE =    2.5000    ",
+      " ",
+      "                         Total OUT =    109.50    ",
+      " ",
+      "                          IN - OUT =   -18.000    ",
+      " ",
+      "               Percent Discrepancy =              -17.91",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, heading),
-            zonePage(heading, {
-                                  "                           STORAGE =    5.0000    ",
-                                  "                          RECHARGE =    1.5000    ",
-                                  "                             WELLS =    25.000    ",
-                                  "                                ET =    60.000    ",
-                                  "                   HEAD DEP BOUNDS =    0.0000    ",
-                                  "                     RIVER LEAKAGE =    0.0000    ",
-                                  " ",
-                                  "                          Total IN =    91.500    ",
-                                  " ",
-                                  "             OUT:",
-                                  "             ----",
-                                  "                           STORAGE =    3.0000    ",
-                                  "                          RECHARGE =    0.0000    ",
-                                  "                             WELLS =    100.00    ",
-                                  "                                ET =    0.0000    ",
-                                  "                   HEAD DEP BOUNDS =    4.0000    ",
-                                  "                     RIVER LEAKAGE =    2.5000    ",
-                                  " ",
-                                  "                         Total OUT =    109.50    ",
-                                  " ",
-                                  "                          IN - OUT =   -18.000    ",
-                                  " ",
-                                  "               Percent Discrepancy =              -17.91",
-                              }));
+            listingText(worked_pages::zonePage(heading, flows)));
 }
 
 TEST(WholeRunPages, HalfWayValuesExponentsAndANegativeDifference) {
@@ -110,34 +77,35 @@ TEST(WholeRunPages, HalfWayValuesExponentsAndANegativeDifference) {
   ASSERT_EQ(result.status, 0) << result.errors;
 
   const std::string heading = "     Flow Budget for Zone  1 at Time Step  1 of Stress Period  1";
+  const std::vector<std::string> flows = {
+      "                           STORAGE =   0.10000E+06",
+      "                             WELLS =    10000.    ",
+      "                          RECHARGE =    10002.    ",
+      "                            DRAINS =    1.0312    ",
+      "                                ET =    0.0000    ",
+      "                     RIVER LEAKAGE =    0.0000    ",
+      "                   HEAD DEP BOUNDS =    0.0000    ",
+      " ",
+      "                          Total IN =   0.12000E+06",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    0.0000    ",
+      "                             WELLS =    0.0000    ",
+      "                          RECHARGE =    0.0000    ",
+      "                            DRAINS =    0.0000    ",
+      "                                ET =   0.12346E+06",
+      "                     RIVER LEAKAGE =   0.10000E-04",
+      "                   HEAD DEP BOUNDS =   0.99999E-01",
+      " ",
+      "                         Total OUT =   0.12346E+06",
+      " ",
+      "                          IN - OUT =   -3453.6    ",
+      " ",
+      "               Percent Discrepancy =               -2.84",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, heading),
-            zonePage(heading, {
-                                  "                           STORAGE =   0.10000E+06",
-                                  "                             WELLS =    10000.    ",
-                                  "                          RECHARGE =    10002.    ",
-                                  "                            DRAINS =    1.0312    ",
-                                  "                                ET =    0.0000    ",
-                                  "                     RIVER LEAKAGE =    0.0000    ",
-                                  "                   HEAD DEP BOUNDS =    0.0000    ",
-                                  " ",
-                                  "                          Total IN =   0.12000E+06",
-                                  " ",
-                                  "             OUT:",
-                                  "             ----",
-                                  "                           STORAGE =    0.0000    ",
-                                  "                             WELLS =    0.0000    ",
-                                  "                          RECHARGE =    0.0000    ",
-                                  "                            DRAINS =    0.0000    ",
-                                  "                                ET =   0.12346E+06",
-                                  "                     RIVER LEAKAGE =   0.10000E-04",
-                                  "                   HEAD DEP BOUNDS =   0.99999E-01",
-                                  " ",
-                                  "                         Total OUT =   0.12346E+06",
-                                  " ",
-                                  "                          IN - OUT =   -3453.6    ",
-                                  " ",
-                                  "               Percent Discrepancy =               -2.84",
-                              }));
+            listingText(worked_pages::zonePage(heading, flows)));
 }
 
 // Zones 0 1 2 2 in one row; composite A lists zone 1 twice, B holds every zone, C zone 2
@@ -170,48 +138,48 @@ TEST(WholeRunPages, CompositePagesFollowTheZonePagesOfEachTimeStep) {
           "     Flow Budget for Composite Zone B" + step3}));
 
   const std::string headingA = "     Flow Budget for Composite Zone A" + step1;
+  const std::vector<std::string> flowsA = {
+      "                           STORAGE =    2.0000    ",
+      "                      Zone  0 to A =    0.0000    ",
+      "                      Zone  2 to A =    0.0000    ",
+      " ",
+      "                          Total IN =    2.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    0.0000    ",
+      "                      Zone A to  0 =    3.0000    ",
+      "                      Zone A to  2 =    1.0000    ",
+      " ",
+      "                         Total OUT =    4.0000    ",
+      " ",
+      "                          IN - OUT =   -2.0000    ",
+      " ",
+      "               Percent Discrepancy =              -66.67",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, headingA),
-            compositePage(headingA, "        1   1",
-                          {
-                              "                           STORAGE =    2.0000    ",
-                              "                      Zone  0 to A =    0.0000    ",
-                              "                      Zone  2 to A =    0.0000    ",
-                              " ",
-                              "                          Total IN =    2.0000    ",
-                              " ",
-                              "             OUT:",
-                              "             ----",
-                              "                           STORAGE =    0.0000    ",
-                              "                      Zone A to  0 =    3.0000    ",
-                              "                      Zone A to  2 =    1.0000    ",
-                              " ",
-                              "                         Total OUT =    4.0000    ",
-                              " ",
-                              "                          IN - OUT =   -2.0000    ",
-                              " ",
-                              "               Percent Discrepancy =              -66.67",
-                          }));
+            listingText(worked_pages::compositePage('A', 1, 1, {"        1   1"}, flowsA)));
   // Every zone is a member of B: its exchange between zones 1 and 2 is internal.
   const std::string headingB = "     Flow Budget for Composite Zone B" + step1;
+  const std::vector<std::string> flowsB = {
+      "                           STORAGE =    1.0000    ",
+      "                      Zone  0 to B =    0.0000    ",
+      " ",
+      "                          Total IN =    1.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    2.0000    ",
+      "                      Zone B to  0 =    1.5000    ",
+      " ",
+      "                         Total OUT =    3.5000    ",
+      " ",
+      "                          IN - OUT =   -2.5000    ",
+      " ",
+      "               Percent Discrepancy =             -111.11",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, headingB),
-            compositePage(headingB, "        1   2",
-                          {
-                              "                           STORAGE =    1.0000    ",
-                              "                      Zone  0 to B =    0.0000    ",
-                              " ",
-                              "                          Total IN =    1.0000    ",
-                              " ",
-                              "             OUT:",
-                              "             ----",
-                              "                           STORAGE =    2.0000    ",
-                              "                      Zone B to  0 =    1.5000    ",
-                              " ",
-                              "                         Total OUT =    3.5000    ",
-                              " ",
-                              "                          IN - OUT =   -2.5000    ",
-                              " ",
-                              "               Percent Discrepancy =             -111.11",
-                          }));
+            listingText(worked_pages::compositePage('B', 1, 1, {"        1   2"}, flowsB)));
 }
 
 // Zones 1 2 2 in one row. A leading (0, 0) constant-head record is never accumulated, so it
@@ -232,62 +200,65 @@ TEST(WholeRunPages, ConstantHeadCellsAcrossTimeSteps) {
   EXPECT_EQ(pageHeadings(result.listing).size(), 6u);
 
   const std::string step1 = "     Flow Budget for Zone  1 at Time Step  1 of Stress Period  1";
+  const std::vector<std::string> step1Flows = {
+      "                     Zone  2 to  1 =    0.0000    ",
+      " ",
+      "                          Total IN =    0.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                     Zone  1 to  2 =    5.0000    ",
+      " ",
+      "                         Total OUT =    5.0000    ",
+      " ",
+      "                          IN - OUT =   -5.0000    ",
+      " ",
+      "               Percent Discrepancy =             -200.00",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, step1),
-            zonePage(step1, {
-                                "                     Zone  2 to  1 =    0.0000    ",
-                                " ",
-                                "                          Total IN =    0.0000    ",
-                                " ",
-                                "             OUT:",
-                                "             ----",
-                                "                     Zone  1 to  2 =    5.0000    ",
-                                " ",
-                                "                         Total OUT =    5.0000    ",
-                                " ",
-                                "                          IN - OUT =   -5.0000    ",
-                                " ",
-                                "               Percent Discrepancy =             -200.00",
-                            }));
+            listingText(worked_pages::zonePage(step1, step1Flows)));
   const std::string step2 = "     Flow Budget for Zone  2 at Time Step  2 of Stress Period  1";
+  const std::vector<std::string> step2Flows = {
+      "                           STORAGE =    0.0000    ",
+      "                     CONSTANT HEAD =    2.0000    ",
+      "                     Zone  1 to  2 =    5.0000    ",
+      " ",
+      "                          Total IN =    7.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                           STORAGE =    0.0000    ",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                     Zone  2 to  1 =    0.0000    ",
+      " ",
+      "                         Total OUT =    0.0000    ",
+      " ",
+      "                          IN - OUT =    7.0000    ",
+      " ",
+      "               Percent Discrepancy =              200.00",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, step2),
-            zonePage(step2, {
-                                "                           STORAGE =    0.0000    ",
-                                "                     CONSTANT HEAD =    2.0000    ",
-                                "                     Zone  1 to  2 =    5.0000    ",
-                                " ",
-                                "                          Total IN =    7.0000    ",
-                                " ",
-                                "             OUT:",
-                                "             ----",
-                                "                           STORAGE =    0.0000    ",
-                                "                     CONSTANT HEAD =    0.0000    ",
-                                "                     Zone  2 to  1 =    0.0000    ",
-                                " ",
-                                "                         Total OUT =    0.0000    ",
-                                " ",
-                                "                          IN - OUT =    7.0000    ",
-                                " ",
-                                "               Percent Discrepancy =              200.00",
-                            }));
+            listingText(worked_pages::zonePage(step2, step2Flows)));
   const std::string step3 = "     Flow Budget for Zone  1 at Time Step  3 of Stress Period  1";
+  const std::vector<std::string> step3Flows = {
+      "                     CONSTANT HEAD =    5.0000    ",
+      "                     Zone  2 to  1 =    0.0000    ",
+      " ",
+      "                          Total IN =    5.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                     Zone  1 to  2 =    5.0000    ",
+      " ",
+      "                         Total OUT =    5.0000    ",
+      " ",
+      "                          IN - OUT =    0.0000    ",
+      " ",
+      "               Percent Discrepancy =                0.00",
+  };
   EXPECT_EQ(pageWithHeading(result.listing, step3),
-            zonePage(step3, {
-                                "                     CONSTANT HEAD =    5.0000    ",
-                                "                     Zone  2 to  1 =    0.0000    ",
-                                " ",
-                                "                          Total IN =    5.0000    ",
-                                " ",
-                                "             OUT:",
-                                "             ----",
-                                "                     CONSTANT HEAD =    0.0000    ",
-                                "                     Zone  1 to  2 =    5.0000    ",
-                                " ",
-                                "                         Total OUT =    5.0000    ",
-                                " ",
-                                "                          IN - OUT =    0.0000    ",
-                                " ",
-                                "               Percent Discrepancy =                0.00",
-                            }));
+            listingText(worked_pages::zonePage(step3, step3Flows)));
 }
 
 }  // namespace

@@ -37,10 +37,6 @@ inline std::vector<std::string> pageHeadings(const std::string& listing) {
   return headings;
 }
 
-inline std::string joinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+using worked_pages::listingText;
 
 }  // namespace varnostelk::testing

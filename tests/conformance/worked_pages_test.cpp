@@ -43,10 +43,6 @@ TEST(WorkedPages, ZonePageFromBudgetRecords) {
 
   const RunResult result = runProgram(budget.bytes(), "1 1 6\nINTERNAL\n0 1 1 2 1 1\n");
 
-  std::vector<std::string> pages = worked_pages::onPage(worked_pages::zoneOne());
-  const std::vector<std::string> zoneTwo = worked_pages::onPage(worked_pages::zoneTwoMirror());
-  pages.insert(pages.end(), zoneTwo.begin(), zoneTwo.end());
-
   const std::string expected =
       bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +
       gridLines("   1 layers         1 rows         6 columns") +
@@ -55,7 +51,7 @@ TEST(WorkedPages, ZonePageFromBudgetRecords) {
                  " Zone Array for layer  1 will be read using free format.",
                  " " + std::string(55, '-'), "", "       1  2  3  4  5  6",
                  " " + std::string(79, '-'), "   1   0  1  1  2  1  1"}) +
-      joinLines(pages);
+      listingText(worked_pages::zoneOneAndMirrorPages());
   EXPECT_EQ(result.listing, expected);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");
@@ -76,11 +72,10 @@ TEST(WorkedPages, CompositePageFromBudgetRecords) {
                 "     Flow Budget for Zone  2 at Time Step  1 of Stress Period  1",
                 "     Flow Budget for Zone  3 at Time Step  1 of Stress Period  1",
                 "     Flow Budget for Composite Zone A at Time Step  1 of Stress Period  1"}));
-  const std::vector<std::string> body = worked_pages::compositeA();
-  const std::vector<std::string> page = worked_pages::onPage(body);
-  EXPECT_EQ(pageWithHeading(result.listing, body[0]), joinLines(page));
+  const std::string page = listingText(worked_pages::compositeAPage());
+  EXPECT_EQ(pageWithHeading(result.listing, worked_pages::compositeHeading('A', 1, 1)), page);
   // The composite page is the last thing in the listing.
-  EXPECT_TRUE(result.listing.ends_with(joinLines(page)));
+  EXPECT_TRUE(result.listing.ends_with(page));
 }
 
 // Zones 1, 2, 2 along one direction, the third cell constant-head, face values 5, -2 and 7:
@@ -100,58 +95,45 @@ TEST(WorkedPages, FaceFlowExampleAlongEachDirection) {
        "3 1 1\n" + constant + "         1\n" + constant + "         2\n" + constant +
            "         2\n"},
   };
-  const auto page = [](int zone, const std::vector<std::string>& lines) {
-    std::vector<std::string> all = pageMarkLines();
-    all.push_back("     Flow Budget for Zone  " + std::to_string(zone) +
-                  " at Time Step  1 of Stress Period  1");
-    all.insert(all.end(), lines.begin(), lines.end());
-    return joinLines(all);
-  };
-  const std::vector<std::string> head = {
-      "     -----------------------------------------------------------",
+  const std::vector<std::string> zoneOne = {
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                     Zone  2 to  1 =    0.0000    ",
       " ",
-      "                       Budget Term     Flow (L**3/T)",
-      "                       -----------------------------",
-      "",
-      "             IN:",
-      "             ---",
+      "                          Total IN =    0.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                     Zone  1 to  2 =    5.0000    ",
+      " ",
+      "                         Total OUT =    5.0000    ",
+      " ",
+      "                          IN - OUT =   -5.0000    ",
+      " ",
+      "               Percent Discrepancy =             -200.00",
   };
-  std::vector<std::string> zoneOne = head;
-  zoneOne.insert(zoneOne.end(), {
-                                    "                     CONSTANT HEAD =    0.0000    ",
-                                    "                     Zone  2 to  1 =    0.0000    ",
-                                    " ",
-                                    "                          Total IN =    0.0000    ",
-                                    " ",
-                                    "             OUT:",
-                                    "             ----",
-                                    "                     CONSTANT HEAD =    0.0000    ",
-                                    "                     Zone  1 to  2 =    5.0000    ",
-                                    " ",
-                                    "                         Total OUT =    5.0000    ",
-                                    " ",
-                                    "                          IN - OUT =   -5.0000    ",
-                                    " ",
-                                    "               Percent Discrepancy =             -200.00",
-                                });
-  std::vector<std::string> zoneTwo = head;
-  zoneTwo.insert(zoneTwo.end(), {
-                                    "                     CONSTANT HEAD =    2.0000    ",
-                                    "                     Zone  1 to  2 =    5.0000    ",
-                                    " ",
-                                    "                          Total IN =    7.0000    ",
-                                    " ",
-                                    "             OUT:",
-                                    "             ----",
-                                    "                     CONSTANT HEAD =    0.0000    ",
-                                    "                     Zone  2 to  1 =    0.0000    ",
-                                    " ",
-                                    "                         Total OUT =    0.0000    ",
-                                    " ",
-                                    "                          IN - OUT =    7.0000    ",
-                                    " ",
-                                    "               Percent Discrepancy =              200.00",
-                                });
+  const std::vector<std::string> zoneTwo = {
+      "                     CONSTANT HEAD =    2.0000    ",
+      "                     Zone  1 to  2 =    5.0000    ",
+      " ",
+      "                          Total IN =    7.0000    ",
+      " ",
+      "             OUT:",
+      "             ----",
+      "                     CONSTANT HEAD =    0.0000    ",
+      "                     Zone  2 to  1 =    0.0000    ",
+      " ",
+      "                         Total OUT =    0.0000    ",
+      " ",
+      "                          IN - OUT =    7.0000    ",
+      " ",
+      "               Percent Discrepancy =              200.00",
+  };
+  std::vector<std::string> pages =
+      worked_pages::zonePage(worked_pages::zoneHeading(1, 1, 1), zoneOne);
+  const std::vector<std::string> zoneTwoPage =
+      worked_pages::zonePage(worked_pages::zoneHeading(2, 1, 1), zoneTwo);
+  pages.insert(pages.end(), zoneTwoPage.begin(), zoneTwoPage.end());
   for (const Case& c : cases) {
     Writer budget(c.grid);
     budget.writeCompactGrid(1, 1, constantHeadLabel, std::vector<float>{0, 0, 1});
@@ -160,7 +142,7 @@ TEST(WorkedPages, FaceFlowExampleAlongEachDirection) {
     EXPECT_EQ(result.status, 0) << c.label << result.errors;
     const std::size_t firstPage = result.listing.find("\r\n1\r\n");
     ASSERT_NE(firstPage, std::string::npos) << c.label;
-    EXPECT_EQ(result.listing.substr(firstPage + 2), page(1, zoneOne) + page(2, zoneTwo)) << c.label;
+    EXPECT_EQ(result.listing.substr(firstPage + 2), listingText(pages)) << c.label;
   }
 }
 

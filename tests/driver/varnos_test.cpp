@@ -13,6 +13,7 @@
 #include "bad_block_read.h"
 #include "common/run_failure.h"
 #include "driver/run_test_support.h"
+#include "tests/worked_pages.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -43,37 +44,28 @@ TEST(RunDriver, WritesTheDriverLinesZoneInputAndOnePagePerTimeStep) {
 
   const RunResult result = runProgram(budget.bytes(), oneZoneFile);
 
-  const std::string expected =
-      bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +
-      gridLines("   1 layers         1 rows         3 columns") +
-      fileNameLines(" The zone file is:", "M2.ZON") +
-      crlfLines({" ", "             Zone Array =  1 for layer  1"}) +
-      crlfLines({
-          "1",
-          std::string(81, ' '),
-          " ",
-          "     Flow Budget for Zone  1 at Time Step  1 of Stress Period  1",
-          "     -----------------------------------------------------------",
-          " ",
-          "                       Budget Term     Flow (L**3/T)",
-          "                       -----------------------------",
-          "",
-          "             IN:",
-          "             ---",
-          "                           STORAGE =    1.5000    ",
-          " ",
-          "                          Total IN =    1.5000    ",
-          " ",
-          "             OUT:",
-          "             ----",
-          "                           STORAGE =   0.50000    ",
-          " ",
-          "                         Total OUT =   0.50000    ",
-          " ",
-          "                          IN - OUT =    1.0000    ",
-          " ",
-          "               Percent Discrepancy =              100.00",
-      });
+  const std::string expected = bannerLines() +
+                               fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +
+                               gridLines("   1 layers         1 rows         3 columns") +
+                               fileNameLines(" The zone file is:", "M2.ZON") +
+                               crlfLines({" ", "             Zone Array =  1 for layer  1"}) +
+                               worked_pages::listingText(worked_pages::zonePage(
+                                   worked_pages::zoneHeading(1, 1, 1),
+                                   {
+                                       "                           STORAGE =    1.5000    ",
+                                       " ",
+                                       "                          Total IN =    1.5000    ",
+                                       " ",
+                                       "             OUT:",
+                                       "             ----",
+                                       "                           STORAGE =   0.50000    ",
+                                       " ",
+                                       "                         Total OUT =   0.50000    ",
+                                       " ",
+                                       "                          IN - OUT =    1.0000    ",
+                                       " ",
+                                       "               Percent Discrepancy =              100.00",
+                                   }));
   EXPECT_EQ(result.listing, expected);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.errors, "");

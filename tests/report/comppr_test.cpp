@@ -41,8 +41,8 @@ TEST(COMPPR, WritesTheWorkedCompositePage) {
   step.flow(0, 2, 10.0);
   step.flow(2, 3, 15.5);
 
-  const std::vector<std::string> expected = worked_pages::onPage(worked_pages::compositeA());
-  EXPECT_EQ(compositePages(step, 3, compositesOf({{1, 2}})), listingText(expected));
+  EXPECT_EQ(compositePages(step, 3, compositesOf({{1, 2}})),
+            listingText(worked_pages::compositeAPage()));
 }
 
 TEST(COMPPR, CompositesWithoutOutsideFlowWriteNothing) {

@@ -7,17 +7,13 @@
 
 #include "budget/zone_flow_tally.h"
 #include "listing/line_sink.h"
+#include "tests/worked_pages.h"
 
 namespace varnostelk {
 
 inline const std::string blankTitle(80, ' ');
 
-// The lines joined as the listing holds them, each ending in CR LF.
-inline std::string listingText(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
+using worked_pages::listingText;
 
 // The lines of a listing text, without their CR LF.
 inline std::vector<std::string> listingLines(const std::string& text) {

@@ -13,10 +13,7 @@ TEST(SUBPR, WritesTheWorkedZonePageAndTheMirrorPageOfItsPartner) {
   StringSink listing;
   SUBPR(1, 1, step.tally, 2, listing, blankTitle);
 
-  std::vector<std::string> expected = worked_pages::onPage(worked_pages::zoneOne());
-  const std::vector<std::string> zoneTwo = worked_pages::onPage(worked_pages::zoneTwoMirror());
-  expected.insert(expected.end(), zoneTwo.begin(), zoneTwo.end());
-  EXPECT_EQ(listing.text(), listingText(expected));
+  EXPECT_EQ(listing.text(), listingText(worked_pages::zoneOneAndMirrorPages()));
 }
 
 TEST(SUBPR, FillsTheMirrorHalfOfTheExchangeMatrix) {
