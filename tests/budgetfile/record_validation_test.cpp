@@ -50,7 +50,7 @@ void indicatorRecord(BudgetFileWriter& w, std::vector<std::int32_t> indicators) 
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rulings, Rejection,
+    RecordsOutsideTheFormat, Rejection,
     ::testing::Values(
         RejectionCase{
             "OtherColumnCount",
