@@ -1,6 +1,7 @@
 #include "budget/zone_term_sums.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "budget/flow_parts.h"
 #include "common/simd.h"
@@ -106,19 +107,44 @@ void ZoneTermSums::add(std::span<const ZoneRun> runs, std::size_t firstCell,
                                     static_cast<std::uint32_t>(runEnd - cell)};
     cell = runEnd;
   }
-  addInTwoLanes(values.data());
+  addSideBySide(values.data());
 }
 
-void ZoneTermSums::addInTwoLanes(const float* values) {
-  // Each zone's sums take its cells in cell order; two zones are added side by side, so that
-  // the latency of one addition after the other is paid once for two cells.
-  struct Lane {
-    std::int32_t zone = 0;
-    const Segment* segment = nullptr;
-    const Segment* lastSegment = nullptr;
-    const float* cursor = nullptr;
-    const float* end = nullptr;
-  };
+namespace {
+
+// One zone's walk through its segments of the piece.
+struct Lane {
+  std::int32_t zone = 0;
+  const ZoneTermSums::Segment* segment = nullptr;
+  const ZoneTermSums::Segment* lastSegment = nullptr;
+  const float* cursor = nullptr;
+  const float* end = nullptr;
+};
+
+// Adds the next `count` values of each of the first L lanes to its sums, the L zones side by
+// side: each sum still takes its values one after the other, but the latency of one addition
+// is paid once for L cells.
+template <int L>
+void addSideBySide(std::array<Lane, 4>& lanes, std::array<InOutSum, 4>& sums, std::size_t count) {
+  std::array<InOutSum, L> local = [&]<std::size_t... K>(std::index_sequence<K...>) {
+    return std::array<InOutSum, L>{sums[K]...};
+  }
+  (std::make_index_sequence<L>{});
+  std::array<const float*, L> cursor;
+  for (int k = 0; k < L; ++k) cursor[k] = lanes[k].cursor;
+  for (std::size_t n = 0; n < count; ++n) {
+    for (int k = 0; k < L; ++k) local[k].add(cursor[k][n]);
+  }
+  for (int k = 0; k < L; ++k) {
+    sums[k] = local[k];
+    lanes[k].cursor += count;
+  }
+}
+
+}  // namespace
+
+void ZoneTermSums::addSideBySide(const float* values) {
+  // Up to four zones at a time, each zone's sums taking its cells in cell order.
   std::int32_t nextZone = 1;
   const auto open = [&](Lane& lane) {
     for (; nextZone <= maxZoneNumber; ++nextZone) {
@@ -142,40 +168,50 @@ void ZoneTermSums::addInTwoLanes(const float* values) {
     return true;
   };
 
-  Lane a;
-  Lane b;
-  bool haveA = open(a);
-  bool haveB = haveA && open(b);
-  InOutSum sumA(haveA ? sums_[a.zone] : FlowPair{});
-  InOutSum sumB(haveB ? sums_[b.zone] : FlowPair{});
-  while (haveA && haveB) {
-    const std::size_t count =
-        static_cast<std::size_t>(std::min(a.end - a.cursor, b.end - b.cursor));
-    for (std::size_t n = 0; n < count; ++n) {
-      sumA.add(a.cursor[n]);
-      sumB.add(b.cursor[n]);
-    }
-    a.cursor += count;
-    b.cursor += count;
-    if (a.cursor == a.end && !nextSegment(a)) {
-      sumA.storeTo(sums_[a.zone]);
-      haveA = open(a);
-      if (haveA) sumA = InOutSum(sums_[a.zone]);
-    }
-    if (b.cursor == b.end && !nextSegment(b)) {
-      sumB.storeTo(sums_[b.zone]);
-      haveB = open(b);
-      if (haveB) sumB = InOutSum(sums_[b.zone]);
-    }
+  std::array<Lane, 4> lanes;
+  std::array<InOutSum, 4> sums{InOutSum(FlowPair{}), InOutSum(FlowPair{}), InOutSum(FlowPair{}),
+                               InOutSum(FlowPair{})};
+  int active = 0;
+  while (active < 4 && open(lanes[active])) {
+    sums[active] = InOutSum(sums_[lanes[active].zone]);
+    ++active;
   }
-  // The last zone alone.
-  Lane& lane = haveA ? a : b;
-  InOutSum& sum = haveA ? sumA : sumB;
-  if (haveA || haveB) {
-    do {
-      for (const float* value = lane.cursor; value < lane.end; ++value) sum.add(*value);
-    } while (nextSegment(lane));
-    sum.storeTo(sums_[lane.zone]);
+  while (active > 0) {
+    std::size_t count = static_cast<std::size_t>(lanes[0].end - lanes[0].cursor);
+    for (int k = 1; k < active; ++k) {
+      count = std::min(count, static_cast<std::size_t>(lanes[k].end - lanes[k].cursor));
+    }
+    switch (active) {
+      case 4:
+        varnostelk::addSideBySide<4>(lanes, sums, count);
+        break;
+      case 3:
+        varnostelk::addSideBySide<3>(lanes, sums, count);
+        break;
+      case 2:
+        varnostelk::addSideBySide<2>(lanes, sums, count);
+        break;
+      default:
+        varnostelk::addSideBySide<1>(lanes, sums, count);
+        break;
+    }
+    // A lane at the end of its zone takes the next zone, or gives its place to the last lane.
+    for (int k = 0; k < active;) {
+      Lane& lane = lanes[k];
+      if (lane.cursor != lane.end || nextSegment(lane)) {
+        ++k;
+        continue;
+      }
+      sums[k].storeTo(sums_[lane.zone]);
+      if (open(lane)) {
+        sums[k] = InOutSum(sums_[lane.zone]);
+        ++k;
+        continue;
+      }
+      --active;
+      lanes[k] = lanes[active];
+      sums[k] = sums[active];
+    }
   }
 }
 

@@ -31,13 +31,14 @@ class ZoneTermSums {
 
   void storeTo(ZoneFlowTally& tally, std::int32_t slot) const;
 
- private:
   // The cells of one zone run that lie in the current piece.
   struct Segment {
     std::uint32_t offset = 0;  // in the piece
     std::uint32_t count = 0;
   };
-  void addInTwoLanes(const float* values);
+
+ private:
+  void addSideBySide(const float* values);
 
   std::array<FlowPair, maxZoneNumber + 1> sums_{};
   // The segments of the current piece grouped by zone, each zone's in cell order.

@@ -17,7 +17,7 @@ const TermLabel faceLabels[3] = {flowRightFaceLabel, flowFrontFaceLabel, flowLow
 TEST_F(AccmReferenceTest, RandomGridsGiveTheSameSumsBitForBit) {
   std::mt19937 random(20240607);
   const GridSize sizes[] = {makeGrid(7, 5, 4), makeGrid(1, 6, 5), makeGrid(9, 1, 3),
-                            makeGrid(4, 3, 1), makeGrid(2, 2, 2)};
+                            makeGrid(4, 3, 1), makeGrid(2, 2, 2), makeGrid(40, 30, 3)};
   for (const GridSize& size : sizes) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows) + "x" +
                  std::to_string(size.layers));
@@ -32,8 +32,19 @@ TEST_F(AccmReferenceTest, RandomGridsGiveTheSameSumsBitForBit) {
       }
       return values;
     };
+    // Zones 0 to 4 in the small grids; zones 0 to 9 in the large one, in runs of a few cells,
+    // so that more zones share a piece than are summed side by side.
     std::vector<std::int32_t> zoneNumbers(static_cast<std::size_t>(size.cellCount));
-    for (std::int32_t& z : zoneNumbers) z = zoneOf(random);
+    const bool large = size.cellCount > 1000;
+    std::uniform_int_distribution<std::int32_t> manyZones(0, 9);
+    std::uniform_int_distribution<std::int32_t> runLength(1, 12);
+    for (std::size_t cell = 0; cell < zoneNumbers.size();) {
+      const std::int32_t zone = large ? manyZones(random) : zoneOf(random);
+      const std::size_t length = large ? static_cast<std::size_t>(runLength(random)) : 1;
+      for (std::size_t k = 0; k < length && cell < zoneNumbers.size(); ++k) {
+        zoneNumbers[cell++] = zone;
+      }
+    }
     useGrid(size, zoneNumbers);
 
     tally = ZoneFlowTally{};
