@@ -329,6 +329,16 @@ TEST(RunDriver, FiftyTermsAreReportedAndTheFiftyFirstStopsTheRun) {
   }
 }
 
+// Labels go into the listing as they stand, whatever bytes they hold; only messages quote them.
+TEST(RunDriver, LabelsAreCopiedIntoTheListingAsTheyStand) {
+  const std::string label("\x01odd\tLABEL\x7f\0\xe9  \r", 16);
+  Writer budget = threeCellWriter();
+  budget.writeCompactGrid(1, 1, label, std::vector<float>{1, 0, 0});
+  const RunResult result = runProgram(budget.bytes(), oneZoneFile);
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_NE(result.listing.find(label + " =    1.0000    "), std::string::npos);
+}
+
 // The label of the record past the last slot is quoted as every message quotes input: escape
 // sequences, line breaks and zero bytes are shown, not sent to the terminal, and nothing after
 // them is lost.

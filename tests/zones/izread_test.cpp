@@ -175,6 +175,35 @@ TEST(IzreadTest, ASlashAfterTheLastValueOfARowSkipsALine) {
   EXPECT_THAT(input.zoneFileLinesLeft, ElementsAre("next"));
 }
 
+// Rare clauses settled as they are: r* in free format leaves r cells as they were, r/ in a row
+// layout is the slash r times, a slash after the last value of the last layer may meet the end
+// of the file, and a count above 2^31 - 1 makes a row layout malformed.
+TEST(IzreadTest, SettledCasesOfRareClauses) {
+  const struct {
+    std::string layers;
+    std::vector<std::int32_t> zoneGrid;
+    const char* failure;  // a part of the message, or empty
+  } cases[] = {
+      {controlRecord("INTERNAL", "", "", "-1") + "2* 7\n", {0, 0, 7}, ""},
+      {controlRecord("INTERNAL", "", "(2/3I2)", "-1") + "skipped\nskipped\n 1 2 3\n",
+       {1, 2, 3},
+       ""},
+      {controlRecord("INTERNAL", "", "(3I2/)", "-1") + " 4 5 6", {4, 5, 6}, ""},
+      {controlRecord("INTERNAL", "", "(2147483648I2)", "-1") + " 1 2 3\n",
+       {0, 0, 0},
+       "the row layout \"(2147483648I2)      \" is not valid: number too large"},
+  };
+  for (const auto& c : cases) {
+    const ZoneInput input = readZones(gridOf(1, 1, 3), c.layers);
+    EXPECT_EQ(input.zoneGrid, c.zoneGrid) << c.layers;
+    if (*c.failure == '\0') {
+      EXPECT_EQ(input.failure, "") << c.layers;
+    } else {
+      EXPECT_NE(input.failure.find(c.failure), std::string::npos) << input.failure;
+    }
+  }
+}
+
 TEST(IzreadTest, AnExternalFileStaysOpenAcrossLayers) {
   MemoryFiles files;
   files.files["zones.txt"] = "1 2\n3 4\n";
