@@ -1,5 +1,6 @@
 #include "fuzz/run_outcome.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "fuzz/finding.h"
@@ -30,6 +31,12 @@ void checkFailureMessage(std::string_view errors) {
                                 message.find(", file ") != std::string_view::npos;
   if (!namesUnitAndFile) {
     reportFinding("a failure message must name the unit and the file", message);
+  }
+  const auto isControl = [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+  };
+  if (std::any_of(message.begin(), message.end(), isControl)) {
+    reportFinding("a failure message must show control bytes quoted, never raw", message);
   }
 }
 
@@ -72,14 +79,13 @@ void checkRunOutcome(int status, const std::string& errors, const MemoryEnvironm
     return;
   }
   if (status != 1) reportFinding("the exit status must be 0 or 1", std::to_string(status));
-  if (errors.empty()) {
-    if (console != emptyBudgetLine) {
-      reportFinding("a failed run without a message must be the empty budget file", console);
-    }
-    return;
-  }
-  if (!console.empty()) {
+  if (errors.empty()) reportFinding("a failed run must write its message on standard error");
+  // Besides its message, the empty budget file keeps its console line; nothing else writes there.
+  if (!console.empty() && console != emptyBudgetLine) {
     reportFinding("a failed run writes its message on standard error only", console);
+  }
+  if (console == emptyBudgetLine && errors.find("(unit 12, file ") == std::string::npos) {
+    reportFinding("the empty budget file must be named in its message", errors);
   }
   checkFailureMessage(errors);
 }
