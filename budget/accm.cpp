@@ -19,9 +19,9 @@ namespace {
 // cell number outside the grid at its entry. The entries are taken a few at a time, and the
 // cells' elements of `table` (which use reads) are fetched from memory while the rest of the
 // few are checked: entries name cells all over the grid.
-template <typename Value, typename Use>
+template <typename Value, typename Element, typename Use>
 void forEachListEntry(RecordData<Value>& data, const TermLabel& label, const RecordForm& form,
-                      std::int32_t cellCount, const std::int32_t* table, Use&& use) {
+                      std::int32_t cellCount, const Element* table, Use&& use) {
   constexpr std::size_t entriesAhead = 32;
   std::array<BasicListEntry<Value>, entriesAhead> entries;
   std::array<std::size_t, entriesAhead> cells;
@@ -79,30 +79,31 @@ void markConstantHeadCells(const RecordForm& form, RecordData<Value>& data,
 template <typename Value>
 void addOrdinaryTerm(ZoneFlowTally& tally, const RecordForm& form, RecordData<Value>& data,
                      AccumulationState& state, const TermLabel& label, std::int32_t slot) {
-  const std::int32_t* zones = state.zoned().zones().data();
-  if (isListForm(form.storageForm)) {
-    forEachListEntry(data, label, form, state.grid().cellCount, zones,
-                     [&](std::size_t cell, Value value) {
-                       const std::int32_t zone = zones[cell];
-                       if (zone == 0) return;
-                       FlowPair& sum = tally.zoneTermFlows[zone][slot];
-                       sum.in += positivePart(value);
-                       sum.out += negativePart(value);
-                     });
-    return;
-  }
-  ZoneTermSums& sums = state.termSums();
-  sums.start(tally, slot);
-  const std::span<const ZoneRun> runs = state.zoned().runs();
-  GridChunk<Value> chunk;
-  while (data.nextGridChunk(chunk)) {
-    if (runs.empty()) {
-      sums.add(zones, chunk.firstCell, chunk.values);
-    } else {
-      sums.add(runs, chunk.firstCell, chunk.values);
+  state.zoned().zones().visit([&](const auto* zones) {
+    if (isListForm(form.storageForm)) {
+      forEachListEntry(data, label, form, state.grid().cellCount, zones,
+                       [&](std::size_t cell, Value value) {
+                         const auto zone = static_cast<std::size_t>(zones[cell]);
+                         if (zone == 0) return;
+                         FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
+                         sum.in += positivePart(value);
+                         sum.out += negativePart(value);
+                       });
+      return;
     }
-  }
-  sums.storeTo(tally, slot);
+    ZoneTermSums& sums = state.termSums();
+    sums.start(tally, slot);
+    const std::span<const ZoneRun> runs = state.zoned().runs();
+    GridChunk<Value> chunk;
+    while (data.nextGridChunk(chunk)) {
+      if (runs.empty()) {
+        sums.add(zones, chunk.firstCell, chunk.values);
+      } else {
+        sums.add(runs, chunk.firstCell, chunk.values);
+      }
+    }
+    sums.storeTo(tally, slot);
+  });
 }
 
 // True when the constant-head slot was given out in the current time step: slots below
@@ -128,7 +129,8 @@ void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTal
 // Passes 1 and 2 over a whole grid: flow across faces between different zones, unless both
 // cells are constant-head. Pass 1 takes the faces whose lower cell lies in the higher zone,
 // pass 2 the others; the order of the passes fixes the rounding of the sums.
-void addExchanges(const float* values, const std::int32_t* zones, const std::int32_t* flags,
+template <typename Zone>
+void addExchanges(const float* values, const Zone* zones, const std::int32_t* flags,
                   const FaceWalk& walk, ZoneFlowTally& tally) {
   auto& exchange = tally.zoneExchangeMatrix;
   const std::size_t faces = walk.facesPerBlock();
@@ -136,8 +138,8 @@ void addExchanges(const float* values, const std::int32_t* zones, const std::int
     const std::size_t base = block * walk.blockSize;
     for (std::size_t cell = base; cell < base + faces; ++cell) {
       const std::size_t upper = cell + walk.stride;
-      const std::int32_t hi = zones[cell];
-      const std::int32_t lo = zones[upper];
+      const auto hi = static_cast<std::size_t>(zones[cell]);
+      const auto lo = static_cast<std::size_t>(zones[upper]);
       if (lo < hi && (flags[cell] & flags[upper]) == 0) {
         const double q = values[cell];
         FlowPair& pair = exchange[lo][hi];
@@ -150,8 +152,8 @@ void addExchanges(const float* values, const std::int32_t* zones, const std::int
     const std::size_t base = block * walk.blockSize;
     for (std::size_t cell = base; cell < base + faces; ++cell) {
       const std::size_t upper = cell + walk.stride;
-      const std::int32_t lo = zones[cell];
-      const std::int32_t hi = zones[upper];
+      const auto lo = static_cast<std::size_t>(zones[cell]);
+      const auto hi = static_cast<std::size_t>(zones[upper]);
       if (lo < hi && (flags[cell] & flags[upper]) == 0) {
         const double q = values[cell];
         FlowPair& pair = exchange[lo][hi];
@@ -164,7 +166,8 @@ void addExchanges(const float* values, const std::int32_t* zones, const std::int
 
 // Pass 3 over a whole grid: flow between each constant-head cell of a zone and its neighbours
 // that are not constant-head, the upper face of a cell before its lower face.
-void addConstantHeadFlow(const float* values, const std::int32_t* zones, const std::int32_t* flags,
+template <typename Zone>
+void addConstantHeadFlow(const float* values, const Zone* zones, const std::int32_t* flags,
                          const FaceWalk& walk, ZoneFlowTally& tally) {
   const std::int32_t slot = tally.constantHeadSlot;
   const std::size_t faces = walk.facesPerBlock();
@@ -173,7 +176,7 @@ void addConstantHeadFlow(const float* values, const std::int32_t* zones, const s
     for (std::size_t position = 0; position < walk.blockSize; ++position) {
       const std::size_t cell = base + position;
       if (flags[cell] == 0) continue;
-      const std::int32_t zone = zones[cell];
+      const auto zone = static_cast<std::size_t>(zones[cell]);
       if (zone == 0) continue;
       FlowPair& sum = tally.zoneTermFlows[zone][slot];
       if (position < faces && flags[cell + walk.stride] == 0) {
@@ -224,12 +227,13 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
     const std::span<float> grid = state.wholeGrid();
     readWholeGrid(data, grid);
     rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
-    const std::int32_t* zones = state.zoned().zones().data();
     const std::int32_t* flags = state.constantHead().flags();
-    addExchanges(grid.data(), zones, flags, walk, tally);
-    if (state.constantHead().count() > 0) {
-      addConstantHeadFlow(grid.data(), zones, flags, walk, tally);
-    }
+    state.zoned().zones().visit([&](const auto* zones) {
+      addExchanges(grid.data(), zones, flags, walk, tally);
+      if (state.constantHead().count() > 0) {
+        addConstantHeadFlow(grid.data(), zones, flags, walk, tally);
+      }
+    });
     return;
   }
   faces->startGathering();

@@ -19,8 +19,7 @@ namespace varnostelk {
 // terms, and room for a face-flow record held whole when its faces are too many to keep.
 class AccumulationState {
  public:
-  AccumulationState(std::span<const std::int32_t> zones, const GridSize& grid,
-                    ZonedGridLimits limits = {})
+  AccumulationState(ZoneNumbers zones, const GridSize& grid, ZonedGridLimits limits = {})
       : zoned_(zones, grid, limits),
         constantHead_(static_cast<std::size_t>(grid.cellCount)),
         wholeGrid_(static_cast<std::size_t>(grid.cellCount)) {}

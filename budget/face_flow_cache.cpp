@@ -19,8 +19,8 @@ void DirectionFaces::keepBoundaryFaces(const ZoneBoundaryRun& run, std::uint32_t
   // Pass 1 takes the faces whose upper cell lies in the lower-numbered zone.
   const bool fromUpper = run.upperZone < run.zone;
   std::vector<ExchangeRun>& pass = exchangePasses_[fromUpper ? 0 : 1];
-  const std::uint8_t lo = fromUpper ? run.upperZone : run.zone;
-  const std::uint8_t hi = fromUpper ? run.zone : run.upperZone;
+  const std::uint16_t lo = fromUpper ? run.upperZone : run.zone;
+  const std::uint16_t hi = fromUpper ? run.zone : run.upperZone;
   if (!pass.empty() && pass.back().lo == lo && pass.back().hi == hi &&
       pass.back().keptStart + pass.back().count == keptStart) {
     pass.back().count += count;
@@ -37,7 +37,8 @@ std::size_t DirectionFaces::exchangeBytes() const {
          keptCount * sizeof(float);
 }
 
-bool DirectionFaces::findForFlags(const FaceWalk& walk, const std::int32_t* zones,
+template <typename Zone>
+bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
                                   const std::vector<ZoneBoundaryRun>& boundaries,
                                   const ConstantHeadCells& constantHead, std::size_t limitBytes) {
   boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
@@ -67,7 +68,8 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const std::int32_t* zone
   return findConstantHeadFaces(walk, zones, constantHead, limitBytes - exchangeBytes());
 }
 
-bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const std::int32_t* zones,
+template <typename Zone>
+bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zones,
                                            const ConstantHeadCells& constantHead,
                                            std::size_t limitBytes) {
   constantHeadPositions_.clear();
@@ -97,7 +99,7 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const std::int3
 
   const std::size_t stride = walk.stride;
   const std::size_t faces = walk.facesPerBlock();
-  const auto add = [this](std::uint8_t zone, std::uint32_t addition) {
+  const auto add = [this](std::uint16_t zone, std::uint32_t addition) {
     constantHeadAdditions_.push_back(addition);
     if (!constantHeadRuns_.empty() && constantHeadRuns_.back().zone == zone) {
       ++constantHeadRuns_.back().count;
@@ -106,15 +108,16 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const std::int3
     }
   };
   for (const std::uint32_t cell : flaggedCells_) {
-    const std::int32_t zone = zones[cell];
+    const auto zone = static_cast<std::int32_t>(zones[cell]);
     if (zone == 0) continue;
     const std::size_t position = cell % walk.blockSize;
     // The upper face of the cell, then its lower face, whose value is the lower neighbour's.
     if (position < faces && flags[cell + stride] == 0) {
-      add(static_cast<std::uint8_t>(zone), cell);
+      add(static_cast<std::uint16_t>(zone), cell);
     }
     if (position >= stride && flags[cell - stride] == 0) {
-      add(static_cast<std::uint8_t>(zone), static_cast<std::uint32_t>(cell - stride) | reversedBit);
+      add(static_cast<std::uint16_t>(zone),
+          static_cast<std::uint32_t>(cell - stride) | reversedBit);
     }
   }
   for (const std::uint32_t addition : constantHeadAdditions_) {
@@ -227,9 +230,11 @@ DirectionFaces* FaceFlowCache::facesFor(TermKind kind, const ZonedGrid& zoned,
   if (!direction.found || direction.flagsVersion != constantHead.version()) {
     direction.found = true;
     direction.flagsVersion = constantHead.version();
-    direction.usable =
-        direction.faces.findForFlags(faceWalkFor(kind, zoned.grid()), zoned.zones().data(),
-                                     *boundaries, constantHead, zoned.faceLimitBytes());
+    zoned.zones().visit([&](const auto* zones) {
+      direction.usable =
+          direction.faces.findForFlags(faceWalkFor(kind, zoned.grid()), zones, *boundaries,
+                                       constantHead, zoned.faceLimitBytes());
+    });
   }
   return direction.usable ? &direction.faces : nullptr;
 }

@@ -25,7 +25,9 @@ class DirectionFaces {
  public:
   // From the faces between zones in this direction; false when everything kept for the
   // direction would take more than limitBytes.
-  bool findForFlags(const FaceWalk& walk, const std::int32_t* zones,
+  // Zone is std::uint8_t, std::uint16_t or std::int32_t.
+  template <typename Zone>
+  bool findForFlags(const FaceWalk& walk, const Zone* zones,
                     const std::vector<ZoneBoundaryRun>& boundaries,
                     const ConstantHeadCells& constantHead, std::size_t limitBytes);
 
@@ -50,18 +52,19 @@ class DirectionFaces {
   struct ExchangeRun {
     std::uint32_t keptStart = 0;
     std::uint32_t count = 0;
-    std::uint8_t lo = 0;
-    std::uint8_t hi = 0;
+    std::uint16_t lo = 0;
+    std::uint16_t hi = 0;
   };
   // Pass 3: `count` consecutive additions into the constant-head sum of `zone`.
   struct ConstantHeadRun {
     std::uint32_t count = 0;
-    std::uint8_t zone = 0;
+    std::uint16_t zone = 0;
   };
   static constexpr std::uint32_t reversedBit = std::uint32_t{1} << 31;
 
   void keepBoundaryFaces(const ZoneBoundaryRun& run, std::uint32_t firstCell, std::uint32_t count);
-  bool findConstantHeadFaces(const FaceWalk& walk, const std::int32_t* zones,
+  template <typename Zone>
+  bool findConstantHeadFaces(const FaceWalk& walk, const Zone* zones,
                              const ConstantHeadCells& constantHead, std::size_t limitBytes);
   std::size_t exchangeBytes() const;
 

@@ -2,16 +2,18 @@
 
 namespace varnostelk {
 
+ZoneFlowTally::ZoneFlowTally(std::int32_t highestZone, std::int32_t maxTermSlots)
+    : termLabelList(static_cast<std::size_t>(maxTermSlots) + 1),
+      zoneTermFlows(static_cast<std::size_t>(highestZone) + 1,
+                    static_cast<std::size_t>(maxTermSlots) + 1),
+      zoneExchangeMatrix(static_cast<std::size_t>(highestZone) + 1,
+                         static_cast<std::size_t>(highestZone) + 1) {}
+
 void ZoneFlowTally::clearTimeStep(std::int32_t highestZone) {
   nextTermSlot = 1;
-  for (std::int32_t zone = 1; zone <= highestZone; ++zone) {
-    zoneTermFlows[zone].fill(FlowPair{});
-  }
-  for (std::int32_t a = 0; a <= highestZone; ++a) {
-    for (std::int32_t b = 0; b <= highestZone; ++b) {
-      zoneExchangeMatrix[a][b] = FlowPair{};
-    }
-  }
+  const auto zones = static_cast<std::size_t>(highestZone) + 1;
+  zoneTermFlows.clear(zones, zoneTermFlows.columns());
+  zoneExchangeMatrix.clear(zones, zones);
 }
 
 }  // namespace varnostelk

@@ -1,34 +1,42 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "budget/flow_table.h"
 #include "budgetfile/budget_record.h"
 #include "common/limits.h"
 
 namespace varnostelk {
 
-// Inflow and outflow, both sums of non-negative amounts.
-struct FlowPair {
-  double in = 0.0;
-  double out = 0.0;
-  friend bool operator==(const FlowPair&, const FlowPair&) = default;
-};
-
 // The budget of the current time step. Slots and zones are numbered from 1 as in the
-// listing; index 0 of the slot and of the term-zone dimensions is unused.
+// listing; index 0 of the slot and of the term-zone dimensions is unused. The tables are
+// sized once for the run: slots 1..maxTermSlots, zones 1..highestZone (the highest zone
+// present in the zone grid), exchanges among zones 0..highestZone.
 struct ZoneFlowTally {
-  std::array<TermLabel, maxTermSlots + 1> termLabelList{};
+  // Sized for the default capacities: zones up to 25, 50 slots.
+  ZoneFlowTally() : ZoneFlowTally(varnostelk::maxZoneNumber, varnostelk::maxTermSlots) {}
+  ZoneFlowTally(std::int32_t highestZone, std::int32_t maxTermSlots);
+
+  std::vector<TermLabel> termLabelList;  // slots 0..maxTermSlots
   std::int32_t nextTermSlot = 0;
-  // zoneTermFlows[zone 1..25][slot 1..50]
-  std::array<std::array<FlowPair, maxTermSlots + 1>, maxZoneNumber + 1> zoneTermFlows{};
-  // zoneExchangeMatrix[a 0..25][b 0..25]: in = water from b into a, out = from a into b
-  std::array<std::array<FlowPair, maxZoneNumber + 1>, maxZoneNumber + 1> zoneExchangeMatrix{};
+  // zoneTermFlows[zone 1..highestZone][slot 1..maxTermSlots]
+  FlowTable zoneTermFlows;
+  // zoneExchangeMatrix[a 0..highestZone][b 0..highestZone]: in = water from b into a, out =
+  // from a into b
+  FlowTable zoneExchangeMatrix;
   // Kept across time steps: the slot of the latest constant-head record.
   std::int32_t constantHeadSlot = 0;
 
+  // The highest zone and the slot count the tables are sized for.
+  std::int32_t highestZone() const {
+    return static_cast<std::int32_t>(zoneExchangeMatrix.rows()) - 1;
+  }
+  std::int32_t maxTermSlots() const { return static_cast<std::int32_t>(termLabelList.size()) - 1; }
+
   // Starts a time step: nextTermSlot 1, term flows of zones 1..highestZone and exchanges
-  // among zones 0..highestZone zero. Labels and the constant-head slot stay.
+  // among zones 0..highestZone zero (highestZone at most the one the tables are sized for).
+  // Labels and the constant-head slot stay.
   void clearTimeStep(std::int32_t highestZone);
 };
 

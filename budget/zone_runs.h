@@ -15,10 +15,8 @@ struct ZoneRun {
 };
 
 // The runs of the zone grid followed by an end mark (start = cell count, zone 0), or nothing
-// when there are more than `limit`.
-std::vector<ZoneRun> findZoneRuns(std::span<const std::int32_t> zoneGrid, std::size_t limit);
-
-// The end of the run of cells of zones[start]'s zone that begins at start, at most end.
-std::size_t endOfZoneRun(const std::int32_t* zones, std::size_t start, std::size_t end);
+// when there are more than `limit`. Zone is std::uint8_t, std::uint16_t or std::int32_t.
+template <typename Zone>
+std::vector<ZoneRun> findZoneRuns(std::span<const Zone> zoneGrid, std::size_t limit);
 
 }  // namespace varnostelk

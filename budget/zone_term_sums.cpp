@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "budget/flow_parts.h"
+#include "budget/zone_scan.h"
 #include "common/simd.h"
 
 namespace varnostelk {
@@ -53,23 +54,29 @@ void addRun(const float* values, std::size_t count, FlowPair& pair) {
 }  // namespace
 
 void ZoneTermSums::start(const ZoneFlowTally& tally, std::int32_t slot) {
-  for (std::int32_t zone = 1; zone <= maxZoneNumber; ++zone) {
-    sums_[zone] = tally.zoneTermFlows[zone][slot];
-  }
+  const auto zones = static_cast<std::size_t>(tally.highestZone()) + 1;
+  sums_.resize(zones);
+  zoneStart_.resize(zones + 1);
+  nextSegment_.resize(zones);
+  for (std::size_t zone = 1; zone < zones; ++zone) sums_[zone] = tally.zoneTermFlows[zone][slot];
 }
 
-void ZoneTermSums::add(const std::int32_t* zones, std::size_t firstCell,
-                       std::span<const float> values) {
-  const std::int32_t* chunkZones = zones + firstCell;
+template <typename Zone>
+void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const float> values) {
+  const Zone* chunkZones = zones + firstCell;
   const std::size_t count = values.size();
   std::size_t start = 0;
   while (start < count) {
     const std::size_t end = endOfZoneRun(chunkZones, start, count);
-    const std::int32_t zone = chunkZones[start];
+    const std::size_t zone = static_cast<std::size_t>(chunkZones[start]);
     if (zone != 0) addRun(values.data() + start, end - start, sums_[zone]);
     start = end;
   }
 }
+
+template void ZoneTermSums::add(const std::uint8_t*, std::size_t, std::span<const float>);
+template void ZoneTermSums::add(const std::uint16_t*, std::size_t, std::span<const float>);
+template void ZoneTermSums::add(const std::int32_t*, std::size_t, std::span<const float>);
 
 void ZoneTermSums::add(std::span<const ZoneRun> runs, std::size_t firstCell,
                        std::span<const float> values) {
@@ -92,13 +99,13 @@ void ZoneTermSums::add(std::span<const ZoneRun> runs, std::size_t firstCell,
     return;
   }
   // The piece's segments grouped by zone (a stable counting sort), then added zone by zone.
-  zoneStart_.fill(0);
+  std::fill(zoneStart_.begin(), zoneStart_.end(), 0);
   for (const ZoneRun* run = first; run->start < end; ++run) ++zoneStart_[run->zone + 1];
   for (std::size_t zone = 1; zone < zoneStart_.size(); ++zone) {
     zoneStart_[zone] += zoneStart_[zone - 1];
   }
   segments_.resize(zoneStart_.back());
-  std::array<std::uint32_t, maxZoneNumber + 1> next;
+  std::vector<std::uint32_t>& next = nextSegment_;
   std::copy(zoneStart_.begin(), zoneStart_.end() - 1, next.begin());
   std::size_t cell = firstCell;
   for (const ZoneRun* run = first; cell < end; ++run) {
@@ -146,8 +153,9 @@ void addSideBySide(std::array<Lane, 4>& lanes, std::array<InOutSum, 4>& sums, st
 void ZoneTermSums::addSideBySide(const float* values) {
   // Up to four zones at a time, each zone's sums taking its cells in cell order.
   std::int32_t nextZone = 1;
+  const auto lastZone = static_cast<std::int32_t>(sums_.size()) - 1;
   const auto open = [&](Lane& lane) {
-    for (; nextZone <= maxZoneNumber; ++nextZone) {
+    for (; nextZone <= lastZone; ++nextZone) {
       if (zoneStart_[nextZone + 1] > zoneStart_[nextZone]) {
         lane.zone = nextZone;
         lane.segment = segments_.data() + zoneStart_[nextZone];
@@ -216,9 +224,8 @@ void ZoneTermSums::addSideBySide(const float* values) {
 }
 
 void ZoneTermSums::storeTo(ZoneFlowTally& tally, std::int32_t slot) const {
-  for (std::int32_t zone = 1; zone <= maxZoneNumber; ++zone) {
+  for (std::size_t zone = 1; zone < sums_.size(); ++zone)
     tally.zoneTermFlows[zone][slot] = sums_[zone];
-  }
 }
 
 }  // namespace varnostelk

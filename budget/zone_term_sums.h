@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,7 +7,6 @@
 
 #include "budget/zone_flow_tally.h"
 #include "budget/zone_runs.h"
-#include "common/limits.h"
 
 namespace varnostelk {
 
@@ -24,8 +22,9 @@ class ZoneTermSums {
   void start(const ZoneFlowTally& tally, std::int32_t slot);
 
   // Adds the cells firstCell .. firstCell + values.size() - 1 (index 0 = cell 1); zones is the
-  // whole zone grid.
-  void add(const std::int32_t* zones, std::size_t firstCell, std::span<const float> values);
+  // whole zone grid (std::uint8_t, std::uint16_t or std::int32_t zone numbers).
+  template <typename Zone>
+  void add(const Zone* zones, std::size_t firstCell, std::span<const float> values);
   // The same with the zone grid given as its runs (with their end mark).
   void add(std::span<const ZoneRun> runs, std::size_t firstCell, std::span<const float> values);
 
@@ -40,10 +39,12 @@ class ZoneTermSums {
  private:
   void addSideBySide(const float* values);
 
-  std::array<FlowPair, maxZoneNumber + 1> sums_{};
+  // Zones 0..highestZone of the tally.
+  std::vector<FlowPair> sums_;
   // The segments of the current piece grouped by zone, each zone's in cell order.
   std::vector<Segment> segments_;
-  std::array<std::uint32_t, maxZoneNumber + 2> zoneStart_{};
+  std::vector<std::uint32_t> zoneStart_;  // zones 0..highestZone + 1
+  std::vector<std::uint32_t> nextSegment_;
 };
 
 }  // namespace varnostelk

@@ -10,6 +10,7 @@
 #include "budget/term_labels.h"
 #include "budget/zone_runs.h"
 #include "common/grid_size.h"
+#include "common/zone_grid.h"
 
 namespace varnostelk {
 
@@ -18,8 +19,35 @@ namespace varnostelk {
 struct ZoneBoundaryRun {
   std::uint32_t firstCell = 0;
   std::uint32_t count = 0;
-  std::uint8_t zone = 0;       // of the lower cells
-  std::uint8_t upperZone = 0;  // of their upper neighbours
+  std::uint16_t zone = 0;       // of the lower cells
+  std::uint16_t upperZone = 0;  // of their upper neighbours
+};
+
+// The zone number of every cell (index 0 = cell 1) as the zone grid holds them: one byte, two
+// bytes (the run's zone grid) or four (tests and benchmarks) a cell. visit(f) calls f with a
+// pointer to the numbers, so that the loops over cells are compiled for each width.
+class ZoneNumbers {
+ public:
+  ZoneNumbers(std::span<const std::int32_t> zones)
+      : numbers_(zones.data()), size_(zones.size()), width_(4) {}
+  ZoneNumbers(const std::vector<std::int32_t>& zones)
+      : ZoneNumbers(std::span<const std::int32_t>(zones)) {}
+  ZoneNumbers(const ZoneGrid& zones) : size_(zones.size()), width_(zones.bytesPerCell()) {
+    zones.visit([this](auto numbers) { numbers_ = numbers.data(); });
+  }
+
+  std::size_t size() const { return size_; }
+  template <typename Visit>
+  decltype(auto) visit(Visit&& visit) const {
+    if (width_ == 1) return visit(static_cast<const std::uint8_t*>(numbers_));
+    if (width_ == 2) return visit(static_cast<const std::uint16_t*>(numbers_));
+    return visit(static_cast<const std::int32_t*>(numbers_));
+  }
+
+ private:
+  const void* numbers_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t width_ = 4;
 };
 
 // Room for what is found from the zone grid: 0 for the usual (zone runs at most
@@ -36,9 +64,9 @@ struct ZonedGridLimits {
 // grid itself. The zone grid must outlive this object and not change.
 class ZonedGrid {
  public:
-  ZonedGrid(std::span<const std::int32_t> zones, const GridSize& grid, ZonedGridLimits limits = {});
+  ZonedGrid(ZoneNumbers zones, const GridSize& grid, ZonedGridLimits limits = {});
 
-  std::span<const std::int32_t> zones() const { return zones_; }
+  const ZoneNumbers& zones() const { return zones_; }
   const GridSize& grid() const { return grid_; }
   // The zone runs with their end mark, or an empty span when there are too many.
   std::span<const ZoneRun> runs() const { return runs_; }
@@ -48,7 +76,7 @@ class ZonedGrid {
   std::size_t faceLimitBytes() const { return faceLimitBytes_; }
 
  private:
-  std::span<const std::int32_t> zones_;
+  ZoneNumbers zones_;
   GridSize grid_;
   std::size_t faceLimitBytes_;
   std::vector<ZoneRun> runs_;

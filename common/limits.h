@@ -4,7 +4,8 @@
 
 namespace varnostelk {
 
-// Capacities fixed at build time; every table of the run is sized by them once.
+// The default capacities of a run's tables (RunCapacities raises the first three for one run)
+// and the fixed ones of composite zones and list entries.
 inline constexpr std::int32_t maxCells = 1000000;
 inline constexpr std::int32_t maxZoneNumber = 25;
 inline constexpr std::int32_t maxTermSlots = 50;

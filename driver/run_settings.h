@@ -2,16 +2,20 @@
 
 #include <string>
 
+#include "common/run_capacities.h"
+
 namespace varnostelk {
 
-// What one run reads and writes, as the command line gives it. The defaults are the run
-// with no arguments: the fixed names in the working directory.
+// What one run reads and writes, and the capacities of its tables, as the command line gives
+// them. The defaults are the run with no arguments: the fixed names in the working directory
+// and the default capacities.
 struct RunSettings {
   std::string budgetFile = "M2.BUD";
   std::string zoneFile = "M2.ZON";
   std::string listingFile = "M2.BAL";
   // The budget table to write besides the listing; none when empty.
   std::string csvFile;
+  RunCapacities capacities;
 };
 
 }  // namespace varnostelk

@@ -18,7 +18,10 @@
 #include "common/large_table.h"
 #include "common/limits.h"
 #include "common/message_text.h"
+#include "common/run_capacities.h"
 #include "common/run_failure.h"
+#include "common/zone_grid.h"
+#include "driver/machine_memory.h"
 #include "driver/process_setup.h"
 #include "driver/program_version.h"
 #include "listing/edit_layout.h"
@@ -55,10 +58,15 @@ std::string decimal(__int128 value) {
   return negative ? "-" + digits : digits;
 }
 
-// The tables of one run, allocated once with their full capacities.
+// The tables of one run, allocated once for its grid before the first record is read. The
+// system hands out their memory only where it is written, so a table costs memory in
+// proportion to what the run puts in it.
 struct RunTables {
-  LargeTable<std::int32_t> zoneGrid{maxCells};
-  ZoneFlowTally tally;
+  explicit RunTables(const GridSize& grid) : zoneGrid(static_cast<std::size_t>(grid.cellCount)) {}
+
+  ZoneGrid zoneGrid;
+  // Sized once the highest zone is known, before the first record.
+  std::optional<ZoneFlowTally> tally;
   CompositeZoneList composites;
   std::int32_t highestZone = 0;
 };
@@ -77,8 +85,6 @@ class Run {
     }
     listing_ = environment_.createListing(settings_.listingFile);
     writeBanner();
-    // Allocated here, where a failure is reported like any other.
-    tables_ = std::make_unique<RunTables>();
 
     auto budgetFile = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
@@ -156,9 +162,13 @@ class Run {
                                 budgetFileUnit, settings_.budgetFile, 24);
     }
     const __int128 cells = static_cast<__int128>(columns) * rows * layers;
-    if (cells > maxCells) {
+    if (cells > settings_.capacities.maxCells) {
+      const std::int64_t shownCells =
+          cells > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(cells);
       const std::string what = "grid of " + decimal(cells) + " cells exceeds the limit of " +
-                               std::to_string(maxCells) + " cells: the first record gives " + sizes;
+                               std::to_string(settings_.capacities.maxCells) + " cells" +
+                               raiseLimitHint(shownCells, largestMaxCells, "--max-cells") +
+                               ": the first record gives " + sizes;
       throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
     }
     grid_.columns = static_cast<std::int32_t>(columns);
@@ -166,11 +176,25 @@ class Run {
     grid_.layers = static_cast<std::int32_t>(layers);
     grid_.cellsPerLayer = grid_.columns * grid_.rows;
     grid_.cellCount = grid_.cellsPerLayer * grid_.layers;
+    allocateTables(sizes);
     reader.setGrid(grid_);
 
     writeFree(*listing_);
     writeLayout(*listing_, blankText, {std::string_view()});
     return true;
+  }
+
+  // The tables for the grid, or a failure naming the grid when the machine cannot hold them.
+  void allocateTables(const std::string& sizes) {
+    const std::string what = "not enough memory for a grid of " + std::to_string(grid_.cellCount) +
+                             " cells: the first record gives " + sizes;
+    if (!machineCanHold(grid_))
+      throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
+    try {
+      tables_ = std::make_unique<RunTables>(grid_);
+    } catch (const std::bad_alloc&) {
+      throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
+    }
   }
 
   void readZones() {
@@ -188,19 +212,21 @@ class Run {
                                   std::to_string(grid_.columns) + " columns",
                               zoneFileUnit, settings_.zoneFile, zoneFile->lineNumber());
     }
-    IZREAD(zoneGrid(), grid_, *zoneFile, environment_, *listing_, tables_->highestZone);
+    IZREAD(tables_->zoneGrid, grid_, settings_.capacities.maxZoneNumber, *zoneFile, environment_,
+           *listing_, tables_->highestZone);
     INCOMP(tables_->composites, *zoneFile, tables_->highestZone, *listing_);
+    tables_->tally.emplace(tables_->highestZone, settings_.capacities.maxTermSlots);
   }
 
   void readRecords(BudgetReader& reader) {
-    ZoneFlowTally& tally = tables_->tally;
+    ZoneFlowTally& tally = *tables_->tally;
     RecordForm form;
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
     std::optional<StoredTime> currentTotalTime;
     bool timeStepOpen = false;
     // The zone grid is final from here on.
-    AccumulationState accumulation(zoneGrid(), grid_);
+    AccumulationState accumulation(tables_->zoneGrid, grid_);
 
     while (const auto header = reader.readRecordHeader()) {
       stopIfRequested();
@@ -216,7 +242,7 @@ class Run {
         timeStepOpen = true;
         tally.clearTimeStep(tables_->highestZone);
       }
-      if (timeStepOpen && tally.nextTermSlot <= maxTermSlots) {
+      if (timeStepOpen && tally.nextTermSlot <= settings_.capacities.maxTermSlots) {
         // The usual record: read and accumulated at once, its grid values piece by piece.
         reader.startGridValues(form.storageForm);
         ACCM(tally, header->termLabel, form, reader, accumulation);
@@ -228,12 +254,14 @@ class Run {
       if (isListForm(form.storageForm) && !timeStepOpen && form.listEntryCount > 0) {
         reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
       }
-      if (tally.nextTermSlot > maxTermSlots) {
-        throw fileFailureAtOffset("more than " + std::to_string(maxTermSlots) +
+      if (tally.nextTermSlot > settings_.capacities.maxTermSlots) {
+        throw fileFailureAtOffset("more than " + std::to_string(settings_.capacities.maxTermSlots) +
                                       " budget terms in time step " +
                                       std::to_string(currentTimeStep) + " of stress period " +
                                       std::to_string(currentStressPeriod) + " (record " +
-                                      quotedForMessage(labelText(header->termLabel)) + ")",
+                                      quotedForMessage(labelText(header->termLabel)) + ")" +
+                                      raiseLimitHint(settings_.capacities.maxTermSlots + 1,
+                                                     largestMaxTermSlots, "--max-terms"),
                                   budgetFileUnit, settings_.budgetFile, recordStart);
       }
     }
@@ -246,17 +274,13 @@ class Run {
     static const std::string reportTitle(80, ' ');
     BudgetCsv* table = table_ ? &*table_ : nullptr;
     if (table != nullptr) table->startTimeStep(stressPeriod, timeStep, totalTime);
-    SUBPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle,
+    SUBPR(timeStep, stressPeriod, *tables_->tally, tables_->highestZone, *listing_, reportTitle,
           table);
     if (tables_->composites.compositeCount > 0) {
-      COMPPR(timeStep, stressPeriod, tables_->tally, tables_->highestZone, *listing_, reportTitle,
+      COMPPR(timeStep, stressPeriod, *tables_->tally, tables_->highestZone, *listing_, reportTitle,
              tables_->composites, table);
     }
     if (table != nullptr) table->finishTimeStep();
-  }
-
-  std::span<std::int32_t> zoneGrid() {
-    return {tables_->zoneGrid.data(), static_cast<std::size_t>(grid_.cellCount)};
   }
 
   RunEnvironment& environment_;

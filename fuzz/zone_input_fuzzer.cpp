@@ -104,8 +104,9 @@ ZoneInputOutcome readZoneInput(const fuzz::ZoneFuzzInput& input) {
     grid.layers = static_cast<std::int32_t>(layers);
     grid.cellsPerLayer = grid.columns * grid.rows;
     grid.cellCount = grid.cellsPerLayer * grid.layers;
-    outcome.zoneGrid.assign(static_cast<std::size_t>(grid.cellCount), 0);
-    IZREAD(outcome.zoneGrid, grid, *zoneFile, externalFiles, listing, outcome.highestZone);
+    ZoneGrid zones(static_cast<std::size_t>(grid.cellCount));
+    IZREAD(zones, grid, maxZoneNumber, *zoneFile, externalFiles, listing, outcome.highestZone);
+    for (std::size_t cell = 0; cell < zones.size(); ++cell) outcome.zoneGrid.push_back(zones[cell]);
     INCOMP(outcome.composites, *zoneFile, outcome.highestZone, listing);
     checkZones(outcome.zoneGrid, outcome.highestZone, outcome.composites);
   } catch (const RunFailure& failure) {

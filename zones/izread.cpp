@@ -8,6 +8,7 @@
 
 #include "common/limits.h"
 #include "common/message_text.h"
+#include "common/run_capacities.h"
 #include "common/run_failure.h"
 #include "listing/edit_layout.h"
 #include "listing/write_statement.h"
@@ -73,10 +74,12 @@ bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std:
 
 class ZoneArrayInput {
  public:
-  ZoneArrayInput(std::span<std::int32_t> zoneGrid, const GridSize& grid, LineSource& zoneFile,
-                 TextFileOpener& opener, LineSink& listing, std::int32_t& highestZone)
+  ZoneArrayInput(ZoneGrid& zoneGrid, const GridSize& grid, std::int32_t zoneLimit,
+                 LineSource& zoneFile, TextFileOpener& opener, LineSink& listing,
+                 std::int32_t& highestZone)
       : zoneGrid_(zoneGrid),
         grid_(grid),
+        zoneLimit_(zoneLimit),
         zoneFile_(zoneFile),
         opener_(opener),
         listing_(listing),
@@ -93,16 +96,17 @@ class ZoneArrayInput {
                              std::to_string(grid_.columns) + " columns needs");
     }
     rowItems_.resize(static_cast<std::size_t>(grid_.columns) + 1);
+    rowZones_.resize(static_cast<std::size_t>(grid_.columns));
     for (std::int32_t layer = 1; layer <= grid_.layers; ++layer) {
-      readLayer(layer, zoneGrid_.subspan(static_cast<std::size_t>((layer - 1) * cellsPerLayer),
-                                         static_cast<std::size_t>(cellsPerLayer)));
+      readLayer(layer, static_cast<std::size_t>((layer - 1) * cellsPerLayer));
     }
     external_.reset();
     openExternalName_.assign(80, ' ');
-    if (highestZone_ > maxZoneNumber) {
+    if (highestZone_ > zoneLimit_) {
       throw highest_.failure("the highest zone number, " + std::to_string(highestZone_) + " in " +
                              highest_.cell() + ", exceeds the limit of " +
-                             std::to_string(maxZoneNumber));
+                             std::to_string(zoneLimit_) +
+                             raiseLimitHint(highestZone_, largestMaxZoneNumber, "--max-zones"));
     }
   }
 
@@ -117,14 +121,15 @@ class ZoneArrayInput {
     return std::string(*line);
   }
 
-  void readLayer(std::int32_t layer, std::span<std::int32_t> cells) {
+  // The layer's cells are firstCell .. firstCell + cellsPerLayer - 1 of the zone grid.
+  void readLayer(std::int32_t layer, std::size_t firstCell) {
     const std::string controlLine = nextZoneFileLine("control record", layer);
     const std::int64_t controlLineNumber = zoneFile_.lineNumber();
     const ZoneArrayControlRecord record = readZoneArrayControlRecord(controlLine, zoneFile_);
     LineSource* rowSource = &zoneFile_;
     switch (record.kind()) {
       case ZoneArrayMethod::constant:
-        readConstantLayer(layer, record.constantZone, cells, controlLineNumber);
+        readConstantLayer(layer, record.constantZone, firstCell, controlLineNumber);
         return;
       case ZoneArrayMethod::internal:
         writeFree(listing_);
@@ -140,14 +145,13 @@ class ZoneArrayInput {
                                     ", which is none of CONSTANT, INTERNAL and EXTERNAL",
                                 zoneFile_.unit(), zoneFile_.name(), controlLineNumber);
     }
-    readRows(layer, record, cells, rowSource, controlLineNumber);
-    checkLayer(layer, cells);
-    if (record.echoFlag >= 0) echoLayer(cells);
+    readRows(layer, record, firstCell, rowSource, controlLineNumber);
+    if (record.echoFlag >= 0) echoLayer(firstCell);
   }
 
-  void readConstantLayer(std::int32_t layer, std::int32_t zone, std::span<std::int32_t> cells,
+  void readConstantLayer(std::int32_t layer, std::int32_t zone, std::size_t firstCell,
                          std::int64_t controlLineNumber) {
-    std::fill(cells.begin(), cells.end(), zone);
+    zoneGrid_.fill(firstCell, static_cast<std::size_t>(grid_.rows) * grid_.columns, zone);
     writeFree(listing_);
     writeLayout(listing_, layouts().constantZone, {zone, layer});
     const ZoneOrigin origin{layer, 0, 0, zoneFile_.unit(), zoneFile_.name(), controlLineNumber};
@@ -183,8 +187,10 @@ class ZoneArrayInput {
     return external_.get();
   }
 
-  void readRows(std::int32_t layer, const ZoneArrayControlRecord& record,
-                std::span<std::int32_t> cells, LineSource* source, std::int64_t controlLineNumber) {
+  // Reads the rows into the zone grid, then checks the layer: the first negative zone number
+  // in cell order stops the run once every row is read; the others raise highestZone.
+  void readRows(std::int32_t layer, const ZoneArrayControlRecord& record, std::size_t firstCell,
+                LineSource* source, std::int64_t controlLineNumber) {
     const bool freeFormat = isBlank(record.rowFormat);
     if (freeFormat) {
       writeLayout(listing_, layouts().freeFormatRows, {layer});
@@ -201,12 +207,13 @@ class ZoneArrayInput {
     }
     std::optional<EditLayout> rowLayout;
     if (!freeFormat) rowLayout = parseRowLayout(layer, record.rowFormat, controlLineNumber);
-    rowFirstLines_.resize(static_cast<std::size_t>(grid_.rows) + 1);
-    rowSource_ = source;
     const auto columns = static_cast<std::size_t>(grid_.columns);
+    std::optional<ZoneOrigin> negative;
     for (std::int32_t row = 1; row <= grid_.rows; ++row) {
-      rowFirstLines_[static_cast<std::size_t>(row)] = source->lineNumber() + 1;
-      const std::span<std::int32_t> rowCells = cells.subspan((row - 1) * columns, columns);
+      const std::int64_t firstLine = source->lineNumber() + 1;
+      // A cell that the row leaves unread keeps its zone: 0, as nothing filled it before.
+      const std::span<std::int32_t> rowCells(rowZones_);
+      std::fill(rowCells.begin(), rowCells.end(), 0);
       try {
         if (rowLayout) {
           readWithLayout(*source, *rowLayout, rowCells);
@@ -216,6 +223,27 @@ class ZoneArrayInput {
       } catch (const RunFailure& failure) {
         throw inLayerRow(layer, row, failure);
       }
+      if (!negative) {
+        for (std::size_t column = 0; column < columns; ++column) {
+          const std::int32_t zone = rowCells[column];
+          if (zone >= 0 && zone <= highestZone_) continue;
+          const ZoneOrigin origin{
+              layer,          row,      static_cast<std::int32_t>(column) + 1, source->unit(),
+              source->name(), firstLine};
+          if (zone < 0) {
+            negative = origin;
+            negativeZone_ = zone;
+            break;
+          }
+          highestZone_ = zone;
+          highest_ = origin;
+        }
+      }
+      zoneGrid_.store(firstCell + static_cast<std::size_t>(row - 1) * columns, rowCells);
+    }
+    if (negative) {
+      throw negative->failure("the zone number " + std::to_string(negativeZone_) + " at " +
+                              negative->cell() + " is negative");
     }
   }
 
@@ -233,28 +261,7 @@ class ZoneArrayInput {
     }
   }
 
-  void checkLayer(std::int32_t layer, std::span<const std::int32_t> cells) {
-    const auto columns = static_cast<std::size_t>(grid_.columns);
-    for (std::size_t index = 0; index < cells.size(); ++index) {
-      const std::int32_t zone = cells[index];
-      if (zone >= 0 && zone <= highestZone_) continue;
-      const auto row = static_cast<std::int32_t>(index / columns) + 1;
-      const ZoneOrigin origin{layer,
-                              row,
-                              static_cast<std::int32_t>(index % columns) + 1,
-                              rowSource_->unit(),
-                              rowSource_->name(),
-                              rowFirstLines_[static_cast<std::size_t>(row)]};
-      if (zone < 0) {
-        throw origin.failure("the zone number " + std::to_string(zone) + " at " + origin.cell() +
-                             " is negative");
-      }
-      highestZone_ = zone;
-      highest_ = origin;
-    }
-  }
-
-  void echoLayer(std::span<const std::int32_t> cells) {
+  void echoLayer(std::size_t firstCell) {
     const auto columns = static_cast<std::size_t>(grid_.columns);
     for (std::size_t j = 0; j < columns; ++j) rowItems_[j] = static_cast<std::int32_t>(j + 1);
     writeLayout(listing_, layouts().echoColumnNumbers,
@@ -262,14 +269,15 @@ class ZoneArrayInput {
     writeLayout(listing_, layouts().echoRule);
     for (std::int32_t row = 1; row <= grid_.rows; ++row) {
       rowItems_[0] = row;
-      const std::span<const std::int32_t> rowCells = cells.subspan((row - 1) * columns, columns);
-      for (std::size_t j = 0; j < columns; ++j) rowItems_[j + 1] = rowCells[j];
+      const std::size_t rowStart = firstCell + static_cast<std::size_t>(row - 1) * columns;
+      for (std::size_t j = 0; j < columns; ++j) rowItems_[j + 1] = zoneGrid_[rowStart + j];
       writeLayout(listing_, layouts().echoRow, rowItems_);
     }
   }
 
-  std::span<std::int32_t> zoneGrid_;
+  ZoneGrid& zoneGrid_;
   const GridSize& grid_;
+  std::int32_t zoneLimit_;
   LineSource& zoneFile_;
   TextFileOpener& opener_;
   LineSink& listing_;
@@ -279,16 +287,16 @@ class ZoneArrayInput {
   std::unique_ptr<LineSource> external_;
   std::string openExternalName_ = std::string(80, ' ');
   std::int64_t blankNameLine_ = 0;
-  LineSource* rowSource_ = nullptr;
-  std::vector<std::int64_t> rowFirstLines_;
+  std::vector<std::int32_t> rowZones_;  // the row being read
+  std::int32_t negativeZone_ = 0;
   std::vector<Item> rowItems_;
 };
 
 }  // namespace
 
-void IZREAD(std::span<std::int32_t> zoneGrid, const GridSize& grid, LineSource& zoneFile,
+void IZREAD(ZoneGrid& zoneGrid, const GridSize& grid, std::int32_t zoneLimit, LineSource& zoneFile,
             TextFileOpener& opener, LineSink& listing, std::int32_t& highestZone) {
-  ZoneArrayInput(zoneGrid, grid, zoneFile, opener, listing, highestZone).readAllLayers();
+  ZoneArrayInput(zoneGrid, grid, zoneLimit, zoneFile, opener, listing, highestZone).readAllLayers();
 }
 
 }  // namespace varnostelk

@@ -422,20 +422,25 @@ TEST(FirstHeader, SizesThatAreNoGridStopAfterTheGridLine) {
        "12, file M2.BUD, byte offset 24)"},
       // 65536 x 65536 is 2^32, which 32-bit arithmetic would take for 0.
       {65536, 65536, 1, "   1 layers     65536 rows     65536 columns",
-       "grid of 4294967296 cells exceeds the limit of 1000000 cells: the first record gives 65536 "
-       "columns, 65536 rows and 1 layers (unit 12, file M2.BUD, byte offset 24)"},
+       "grid of 4294967296 cells exceeds the limit of 1000000 cells (--max-cells takes at most "
+       "2147483647): the first record "
+       "gives 65536 columns, 65536 rows and 1 layers (unit 12, file M2.BUD, byte offset 24)"},
       {46341, 46341, -1, "   1 layers     46341 rows     46341 columns",
-       "grid of 2147488281 cells exceeds the limit of 1000000 cells: the first record gives 46341 "
-       "columns, 46341 rows and 1 layers (unit 12, file M2.BUD, byte offset 24)"},
+       "grid of 2147488281 cells exceeds the limit of 1000000 cells (--max-cells takes at most "
+       "2147483647): the first record "
+       "gives 46341 columns, 46341 rows and 1 layers (unit 12, file M2.BUD, byte offset 24)"},
       {1000, 1000, 2, "   2 layers      1000 rows      1000 columns",
-       "grid of 2000000 cells exceeds the limit of 1000000 cells: the first record gives 1000 "
-       "columns, 1000 rows and 2 layers (unit 12, file M2.BUD, byte offset 24)"},
+       "grid of 2000000 cells exceeds the limit of 1000000 cells (use --max-cells to raise it): "
+       "the first record "
+       "gives 1000 columns, 1000 rows and 2 layers (unit 12, file M2.BUD, byte offset 24)"},
       {1, 1, int32Max, " *** layers         1 rows         1 columns",
-       "grid of 2147483647 cells exceeds the limit of 1000000 cells: the first record gives 1 "
-       "columns, 1 rows and 2147483647 layers (unit 12, file M2.BUD, byte offset 24)"},
+       "grid of 2147483647 cells exceeds the limit of 1000000 cells (use --max-cells to raise it): "
+       "the first record "
+       "gives 1 columns, 1 rows and 2147483647 layers (unit 12, file M2.BUD, byte offset 24)"},
       {int32Max, int32Max, int32Min, " *** layers2147483647 rows2147483647 columns",
-       "grid of 9903520305059670164485701632 cells exceeds the limit of 1000000 cells: the first "
-       "record gives 2147483647 columns, 2147483647 rows and 2147483648 layers (unit 12, file "
+       "grid of 9903520305059670164485701632 cells exceeds the limit of 1000000 cells "
+       "(--max-cells takes at most 2147483647): the first record gives 2147483647 columns, "
+       "2147483647 rows and 2147483648 layers (unit 12, file "
        "M2.BUD, byte offset 24)"},
   };
   for (const auto& c : cases) {

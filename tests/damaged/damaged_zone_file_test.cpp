@@ -107,15 +107,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "1 2 3\n" + internal + "2147483647 1 999\n1 1 1\n",
                         {},
                         "the highest zone number, 2147483647 in layer 1, row 1, column 1, exceeds "
-                        "the limit of 25; the row is read from line 3 on (unit 10, file M2.ZON)",
+                        "the limit of 25 (--max-zones takes at most 999); the row is read from "
+                        "line 3 on (unit 10, file M2.ZON)",
                         joined(layerFromZoneFile, {"", "       1  2  3", " " + std::string(79, '-'),
                                                    "   1 ***  1999", "   2   1  1  1"})},
-        DamagedZoneCase{"ConstantZoneOf2To31",
-                        "1 2 3\nCONSTANT  2147483647\n",
-                        {},
-                        "the highest zone number, 2147483647 in layer 1 (CONSTANT), exceeds the "
-                        "limit of 25 (unit 10, file M2.ZON, line 2)",
-                        {" ", "             Zone Array =*** for layer  1"}},
+        DamagedZoneCase{
+            "ConstantZoneOf2To31",
+            "1 2 3\nCONSTANT  2147483647\n",
+            {},
+            "the highest zone number, 2147483647 in layer 1 (CONSTANT), exceeds the "
+            "limit of 25 (--max-zones takes at most 999) (unit 10, file M2.ZON, line 2)",
+            {" ", "             Zone Array =*** for layer  1"}},
         DamagedZoneCase{"MostNegativeConstantZoneOfTenColumns",
                         "1 2 3\nCONSTANT  -999999999\n",
                         {},

@@ -352,11 +352,11 @@ TEST(RunDriver, TheFiftyFirstLabelIsQuotedInTheMessage) {
                           std::vector<float>{1, 0, 0});
   const RunResult result = runProgram(budget.bytes(), oneZoneFile);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(
-      result.errors,
-      "varnostelk: more than 50 budget terms in time step 1 of stress period 1 (record "
-      "\"\\x1B[2J\\x0D\\x0AA\\x00B\\x5C \\x7F  \\xE9x\") (unit 12, file M2.BUD, byte offset " +
-          std::to_string(lastRecord) + ")\n");
+  EXPECT_EQ(result.errors,
+            "varnostelk: more than 50 budget terms in time step 1 of stress period 1 (record "
+            "\"\\x1B[2J\\x0D\\x0AA\\x00B\\x5C \\x7F  \\xE9x\") (use --max-terms to raise it) (unit "
+            "12, file M2.BUD, byte offset " +
+                std::to_string(lastRecord) + ")\n");
 }
 
 TEST(RunDriver, TimeStepsWithZeroNumbers) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/limits.h"
 #include "zone_input_support.h"
 
 namespace varnostelk {
@@ -46,13 +47,14 @@ ZoneInput readZones(const GridSize& grid, const std::string& layers, MemoryFiles
   auto zoneFile = makeStringLineSource("    1    1    1\n" + layers, 10, "M2.ZON");
   zoneFile->nextLine();
   ZoneInput input;
-  input.zoneGrid.assign(static_cast<std::size_t>(grid.cellCount), 0);
+  ZoneGrid zones(static_cast<std::size_t>(grid.cellCount));
   StringSink listing;
   try {
-    IZREAD(input.zoneGrid, grid, *zoneFile, files, listing, input.highestZone);
+    IZREAD(zones, grid, maxZoneNumber, *zoneFile, files, listing, input.highestZone);
   } catch (const RunFailure& failure) {
     input.failure = failure.what();
   }
+  for (std::size_t cell = 0; cell < zones.size(); ++cell) input.zoneGrid.push_back(zones[cell]);
   input.listing = listing.text();
   input.zoneFileLinesLeft = remainingLines(*zoneFile);
   return input;
@@ -294,7 +296,8 @@ TEST(IzreadTest, AZoneOf1000EchoesAsAsterisksAndStopsAfterTheLastLayer) {
       input.listing,
       EndsWith(crlfLines({"   1 ***  2", " ", "             Zone Array =  1 for layer  2"})));
   EXPECT_EQ(input.failure,
-            "the highest zone number, 1000 in layer 1, row 1, column 1, exceeds the limit of 25; "
+            "the highest zone number, 1000 in layer 1, row 1, column 1, exceeds the limit of 25 "
+            "(--max-zones takes at most 999); "
             "the row is read from line 3 on (unit 10, file M2.ZON)");
 }
 
@@ -312,7 +315,8 @@ TEST(IzreadTest, Zone26InTheLastLayerStopsAfterEveryLayerIsEchoed) {
 TEST(IzreadTest, AConstantZoneAbove25NamesItsControlRecord) {
   const ZoneInput input = readZones(gridOf(1, 1, 1), controlRecord("CONSTANT", "30"));
   EXPECT_EQ(input.failure,
-            "the highest zone number, 30 in layer 1 (CONSTANT), exceeds the limit of 25 (unit 10, "
+            "the highest zone number, 30 in layer 1 (CONSTANT), exceeds the limit of 25 (use "
+            "--max-zones to raise it) (unit 10, "
             "file M2.ZON, line 2)");
 }
 
