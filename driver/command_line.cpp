@@ -1,8 +1,10 @@
 #include "driver/command_line.h"
 
+#include <cstdint>
 #include <string>
 
 #include "common/message_text.h"
+#include "common/run_capacities.h"
 #include "driver/program_version.h"
 
 namespace varnostelk {
@@ -26,6 +28,21 @@ std::string storeFileName(std::string& field, std::string_view value) {
   return {};
 }
 
+// A capacity: a whole number from 1 to `largest`, in decimal digits.
+std::string storeCapacity(std::int32_t& field, std::string_view value, std::int32_t largest) {
+  const std::string problem =
+      quotedForMessage(value, 80) + " is not a whole number from 1 to " + std::to_string(largest);
+  std::int64_t number = 0;
+  if (value.empty() || value.size() > 10) return problem;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return problem;
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > largest) return problem;
+  field = static_cast<std::int32_t>(number);
+  return {};
+}
+
 // Every option that takes a value. Adding one is one entry here (and its field in
 // RunSettings); the parser, the help and the messages take it from this table.
 constexpr ValueOption valueOptions[] = {
@@ -44,6 +61,18 @@ constexpr ValueOption valueOptions[] = {
     {"csv", "FILE", "also write the budgets to FILE as a CSV table",
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings.csvFile, value);
+     }},
+    {"max-cells", "N", "take grids of up to N cells (default 1000000)",
+     [](RunSettings& settings, std::string_view value) {
+       return storeCapacity(settings.capacities.maxCells, value, largestMaxCells);
+     }},
+    {"max-zones", "N", "take zone numbers up to N (default 25)",
+     [](RunSettings& settings, std::string_view value) {
+       return storeCapacity(settings.capacities.maxZoneNumber, value, largestMaxZoneNumber);
+     }},
+    {"max-terms", "N", "take up to N budget terms a time step (default 50)",
+     [](RunSettings& settings, std::string_view value) {
+       return storeCapacity(settings.capacities.maxTermSlots, value, largestMaxTermSlots);
      }},
 };
 
@@ -169,6 +198,11 @@ std::string helpText() {
   text +=
       "\n"
       "A value may also be written --name=VALUE.\n"
+      "\n"
+      "--max-cells takes up to 2147483647, --max-zones and --max-terms up to 999.\n"
+      "A run holds about one byte per cell of the grid, and up to five more while a\n"
+      "record must be held whole; a grid the machine cannot hold stops the run at\n"
+      "its start.\n"
       "\n"
       "Exit status: 0 when the run is complete, 1 when it stopped early (a message on\n"
       "standard error says why; the listing keeps what was written), 2 for a mistake\n"

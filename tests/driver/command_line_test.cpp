@@ -118,6 +118,58 @@ TEST(CommandLine, EachMistakeIsOneUsageError) {
   }
 }
 
+TEST(CommandLine, CapacitiesInBothSpellingsUpToTheirLargest) {
+  struct CapacityCase {
+    std::vector<std::string_view> arguments;
+    RunCapacities capacities;
+  };
+  const std::vector<CapacityCase> cases = {
+      {{}, {1000000, 25, 50}},
+      {{"--max-cells", "10000000"}, {10000000, 25, 50}},
+      {{"--max-cells=2147483647"}, {2147483647, 25, 50}},
+      {{"--max-zones", "999"}, {1000000, 999, 50}},
+      {{"--max-zones=1"}, {1000000, 1, 50}},
+      {{"--max-terms", "60"}, {1000000, 25, 60}},
+      {{"--max-terms=999"}, {1000000, 25, 999}},
+      {{"--max-terms=1", "--max-zones", "200", "--max-cells=1"}, {1, 200, 1}},
+      {{"--max-zones=0000000026"}, {1000000, 26, 50}},  // leading zeros, ten digits
+  };
+  for (const CapacityCase& test : cases) {
+    const CommandLine commandLine = parse(test.arguments);
+    ASSERT_EQ(commandLine.action, Action::run) << commandLine.error;
+    EXPECT_EQ(commandLine.settings.capacities.maxCells, test.capacities.maxCells);
+    EXPECT_EQ(commandLine.settings.capacities.maxZoneNumber, test.capacities.maxZoneNumber);
+    EXPECT_EQ(commandLine.settings.capacities.maxTermSlots, test.capacities.maxTermSlots);
+  }
+}
+
+TEST(CommandLine, ACapacityOutOfRangeIsAUsageError) {
+  const std::vector<std::pair<std::vector<std::string_view>, std::string>> cases = {
+      {{"--max-cells=0"}, "option --max-cells: \"0\" is not a whole number from 1 to 2147483647"},
+      {{"--max-cells", "2147483648"},
+       "option --max-cells: \"2147483648\" is not a whole number from 1 to 2147483647"},
+      {{"--max-cells=99999999999"},
+       "option --max-cells: \"99999999999\" is not a whole number from 1 to 2147483647"},
+      {{"--max-zones=1000"}, "option --max-zones: \"1000\" is not a whole number from 1 to 999"},
+      {{"--max-zones=0"}, "option --max-zones: \"0\" is not a whole number from 1 to 999"},
+      {{"--max-zones=-5"}, "option --max-zones: \"-5\" is not a whole number from 1 to 999"},
+      {{"--max-terms=1000"}, "option --max-terms: \"1000\" is not a whole number from 1 to 999"},
+      {{"--max-terms=+60"}, "option --max-terms: \"+60\" is not a whole number from 1 to 999"},
+      {{"--max-terms=6e1"}, "option --max-terms: \"6e1\" is not a whole number from 1 to 999"},
+      {{"--max-terms= 60"}, "option --max-terms: \" 60\" is not a whole number from 1 to 999"},
+      {{"--max-terms="}, "option --max-terms: \"\" is not a whole number from 1 to 999"},
+      {{"--max-cells"}, "option --max-cells needs a value: --max-cells N"},
+      {{"--max-zones", "-5"},
+       "option --max-zones needs a value: --max-zones N (a N that begins with \"-\" is written "
+       "--max-zones=N)"},
+  };
+  for (const auto& [arguments, error] : cases) {
+    const CommandLine commandLine = parse(arguments);
+    EXPECT_EQ(commandLine.action, Action::usageError) << arguments.front();
+    EXPECT_EQ(commandLine.error, error);
+  }
+}
+
 TEST(CommandLine, UsageErrorPointsToTheHelp) {
   EXPECT_EQ(usageErrorText("unknown option \"-x\""),
             "varnostelk: unknown option \"-x\"\nTry 'varnostelk --help' for more information.\n");
@@ -130,6 +182,9 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheRelease) {
                            "      --zones FILE      the zone file to read",
                            "      --listing FILE    the listing to write",
                            "      --csv FILE        also write the budgets to FILE as a CSV",
+                           "      --max-cells N     take grids of up to N cells",
+                           "      --max-zones N     take zone numbers up to N",
+                           "      --max-terms N     take up to N budget terms",
                            "  -h, --help            ", "      --version         "}) {
     EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
   }
