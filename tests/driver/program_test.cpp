@@ -142,6 +142,28 @@ TEST_F(ProgramRun, AUsageErrorIsStatusTwoAndTouchesNoFile) {
   }
 }
 
+// The sanitizers reserve more address space than any such limit leaves.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(ProgramRun, AGridTooLargeForTheMemoryFailsAtTheStart) {
+  // 100,000,000 cells under a limit of 400 MB of address space: the grid's tables do not fit.
+  BudgetFileWriter budget(BudgetFileWriter::Grid{100000, 1000, 1});
+  budget.appendHeader(1, 1, "         STORAGE", 100000, 1000, 1);
+  put("M2.BUD", budget.bytes());
+  put("M2.ZON", "1 1000 100000\n");
+  const std::string command = "cd '" + directory_.string() + "' && ulimit -v 400000 && '" +
+                              VARNOSTELK_BINARY +
+                              "' --max-cells 100000000 >stdout.txt 2>stderr.txt </dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(get("stderr.txt"),
+            "varnostelk: not enough memory for a grid of 100000000 cells: the first record gives "
+            "100000 columns, 1000 rows and 1 layers (unit 12, file M2.BUD, byte offset 24)\n");
+  // The listing ends with the grid-size line; the zone file was not read.
+  EXPECT_TRUE(get("M2.BAL").ends_with("   1 layers      1000 rows    100000 columns\r\n"));
+}
+#endif
+
 TEST_F(ProgramRun, TheFileOptionsNameTheFilesOfTheRun) {
   const std::string budget = smallBudget().bytes();
   put("run7.cbc", budget);
