@@ -18,6 +18,7 @@
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/byte_source.h"
 #include "budgetfile/record_in_memory.h"
+#include "common/zone_grid.h"
 #include "tests/budget/accm_fixture.h"
 #include "tests/budget/plain_accumulation.h"
 #include "tools/budget_writer/budget_file_writer.h"
@@ -60,9 +61,22 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
         }
       }
     }
-    for (ZoneFlowTally* t : {&streamed, &inMemory, &expected}) *t = ZoneFlowTally{};
+    for (ZoneFlowTally* t : {&streamed, &narrow, &wide, &inMemory, &expected}) {
+      *t = ZoneFlowTally{};
+    }
+    // The run's zone grid, in one byte a cell and, after a zone number above 255 stored and
+    // overwritten, in two.
+    narrowZones = ZoneGrid(cells);
+    narrowZones.store(0, zones);
+    wideZones = ZoneGrid(cells);
+    wideZones.fill(0, 1, 300);
+    wideZones.store(0, zones);
+    ASSERT_EQ(narrowZones.bytesPerCell(), 1u);
+    ASSERT_EQ(wideZones.bytesPerCell(), 2u);
     const ZonedGridLimits limits{s.keptLimit, s.keptLimit};
     streamedState = std::make_unique<AccumulationState>(zones, grid, limits);
+    narrowState = std::make_unique<AccumulationState>(narrowZones, grid, limits);
+    wideState = std::make_unique<AccumulationState>(wideZones, grid, limits);
     inMemoryState = std::make_unique<AccumulationState>(zones, grid, limits);
     plain = std::make_unique<PlainAccumulation>(grid, zones, expected);
   }
@@ -218,11 +232,10 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
     reference.ordinary(writeGrid(writer, step, "              ET", 4, flows(cells)));
   }
 
-  // Reads the records back as the run does, and again with each record's data part read
-  // whole first and handed to ACCM from memory.
-  void accumulate(const std::string& bytes) {
-    streamed.clearTimeStep(maxZoneNumber);
-    inMemory.clearTimeStep(maxZoneNumber);
+  // Reads the records back as the run does.
+  void accumulateStreamed(const std::string& bytes, ZoneFlowTally& tally,
+                          AccumulationState& state) {
+    tally.clearTimeStep(maxZoneNumber);
     auto source = makeMemoryByteSource(bytes, "M2.BUD");
     BudgetReader reader(*source);
     reader.setGrid(grid);
@@ -230,9 +243,19 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
     while (const auto header = reader.readRecordHeader()) {
       reader.readRecordForm(*header, form);
       reader.startGridValues(form.storageForm);
-      ACCM(streamed, header->termLabel, form, reader, *streamedState);
+      ACCM(tally, header->termLabel, form, reader, state);
     }
     EXPECT_EQ(reader.offset(), bytes.size());
+  }
+
+  // Reads the records back as the run does, with the zone grid in 4, 1 and 2 bytes a cell,
+  // and again with each record's data part read whole first and handed to ACCM from memory.
+  void accumulate(const std::string& bytes) {
+    accumulateStreamed(bytes, streamed, *streamedState);
+    accumulateStreamed(bytes, narrow, *narrowState);
+    accumulateStreamed(bytes, wide, *wideState);
+    inMemory.clearTimeStep(maxZoneNumber);
+    RecordForm form;
 
     auto again = makeMemoryByteSource(bytes, "M2.BUD");
     BudgetReader wholeRecords(*again);
@@ -264,10 +287,16 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
   GridSize grid;
   std::size_t cells = 0;
   std::vector<std::int32_t> zones;
+  ZoneGrid narrowZones;
+  ZoneGrid wideZones;
   std::unique_ptr<AccumulationState> streamedState;
+  std::unique_ptr<AccumulationState> narrowState;
+  std::unique_ptr<AccumulationState> wideState;
   std::unique_ptr<AccumulationState> inMemoryState;
   std::unique_ptr<PlainAccumulation> plain;
   ZoneFlowTally streamed;
+  ZoneFlowTally narrow;
+  ZoneFlowTally wide;
   ZoneFlowTally inMemory;
   ZoneFlowTally expected;
   std::mt19937 random{20240815};
@@ -280,6 +309,8 @@ TEST_P(StreamedAccumulation, GivesThePlainSumsBitForBit) {
     writeTimeStep(writer, step);
     accumulate(writer.bytes());
     expectBitForBit(streamed, expected);
+    expectBitForBit(narrow, expected);
+    expectBitForBit(wide, expected);
     expectBitForBit(inMemory, expected);
     EXPECT_TRUE(std::equal(plain->flags.begin(), plain->flags.end(),
                            streamedState->constantHead().flags()));
