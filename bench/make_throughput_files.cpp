@@ -238,8 +238,9 @@ int run(int argc, char** argv) {
   const Shape shape{positiveArgument(argv[2], "COLUMNS"), positiveArgument(argv[3], "ROWS"),
                     positiveArgument(argv[4], "LAYERS")};
   const std::int32_t steps = positiveArgument(argv[5], "TIME_STEPS");
-  if (std::int64_t{shape.columns} * shape.rows * shape.layers > 1000000) {
-    throw std::invalid_argument("the grid holds more than 1000000 cells");
+  // Grids beyond the default 1,000,000 cells are run with --max-cells.
+  if (std::int64_t{shape.columns} * shape.rows * shape.layers > INT32_MAX) {
+    throw std::invalid_argument("the grid holds more than 2147483647 cells");
   }
 
   std::ofstream zones(directory + "/M2.ZON", std::ios::binary | std::ios::trunc);
