@@ -130,7 +130,7 @@ void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTal
 // cells are constant-head. Pass 1 takes the faces whose lower cell lies in the higher zone,
 // pass 2 the others; the order of the passes fixes the rounding of the sums.
 template <typename Zone>
-void addExchanges(const float* values, const Zone* zones, const std::int32_t* flags,
+void addExchanges(const float* values, const Zone* zones, const ConstantHeadFlag* flags,
                   const FaceWalk& walk, ZoneFlowTally& tally) {
   auto& exchange = tally.zoneExchangeMatrix;
   const std::size_t faces = walk.facesPerBlock();
@@ -167,7 +167,7 @@ void addExchanges(const float* values, const Zone* zones, const std::int32_t* fl
 // Pass 3 over a whole grid: flow between each constant-head cell of a zone and its neighbours
 // that are not constant-head, the upper face of a cell before its lower face.
 template <typename Zone>
-void addConstantHeadFlow(const float* values, const Zone* zones, const std::int32_t* flags,
+void addConstantHeadFlow(const float* values, const Zone* zones, const ConstantHeadFlag* flags,
                          const FaceWalk& walk, ZoneFlowTally& tally) {
   const std::int32_t slot = tally.constantHeadSlot;
   const std::size_t faces = walk.facesPerBlock();
@@ -227,7 +227,7 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
     const std::span<float> grid = state.wholeGrid();
     readWholeGrid(data, grid);
     rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
-    const std::int32_t* flags = state.constantHead().flags();
+    const ConstantHeadFlag* flags = state.constantHead().flags();
     state.zoned().zones().visit([&](const auto* zones) {
       addExchanges(grid.data(), zones, flags, walk, tally);
       if (state.constantHead().count() > 0) {

@@ -29,8 +29,13 @@ class AccumulationState {
   ConstantHeadCells& constantHead() { return constantHead_; }
   const ConstantHeadCells& constantHead() const { return constantHead_; }
   // The faces of a face-flow kind's direction for the current constant-head cells, or nullptr
-  // when there are too many.
-  DirectionFaces* facesFor(TermKind kind) { return faces_.facesFor(kind, zoned_, constantHead_); }
+  // when there are too many. Then every face-flow record is held whole, and nothing is kept for
+  // the faces any longer: the whole record and the kept faces never take memory together.
+  DirectionFaces* facesFor(TermKind kind) {
+    DirectionFaces* faces = faces_.facesFor(kind, zoned_, constantHead_);
+    if (faces_.wholeRecordsOnly()) zoned_.forgetBoundaries();
+    return faces;
+  }
   ZoneTermSums& termSums() { return termSums_; }
   std::span<float> wholeGrid() { return wholeGrid_.span(); }
 

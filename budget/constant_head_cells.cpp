@@ -7,6 +7,13 @@ namespace varnostelk {
 ConstantHeadCells::ConstantHeadCells(std::size_t cellCount)
     : cellCount_(cellCount), flags_(cellCount) {}
 
+void ConstantHeadCells::forgetList() {
+  listed_ = false;
+  // The memory back at once.
+  std::vector<std::int32_t>().swap(cells_);
+  std::vector<std::int32_t>().swap(previousCells_);
+}
+
 ConstantHeadCells::GridMarking::GridMarking(ConstantHeadCells& cells)
     : cells_(cells), oldVersion_(cells.version_), wasListed_(cells.listed_) {
   cells_.version_ = cells_.newVersion();
@@ -14,7 +21,7 @@ ConstantHeadCells::GridMarking::GridMarking(ConstantHeadCells& cells)
 }
 
 void ConstantHeadCells::GridMarking::clearUpTo(std::size_t end) {
-  std::int32_t* flags = cells_.flags_.data();
+  ConstantHeadFlag* flags = cells_.flags_.data();
   std::int32_t changed = 0;
   for (std::size_t cell = nextCell_; cell < end; ++cell) {
     changed |= flags[cell];
@@ -32,14 +39,14 @@ void ConstantHeadCells::GridMarking::finish() {
     cells_.version_ = oldVersion_;
     cells_.listed_ = wasListed_;
   } else {
-    cells_.cells_.clear();
+    cells_.forgetList();
   }
 }
 
 ConstantHeadCells::ListMarking::ListMarking(ConstantHeadCells& cells)
     : cells_(cells), oldVersion_(cells.version_), wasListed_(cells.listed_) {
   cells_.version_ = cells_.newVersion();
-  std::int32_t* flags = cells_.flags_.data();
+  ConstantHeadFlag* flags = cells_.flags_.data();
   if (wasListed_) {
     for (const std::int32_t cell : cells_.cells_) flags[cell] = 0;
   } else {
@@ -52,17 +59,24 @@ ConstantHeadCells::ListMarking::ListMarking(ConstantHeadCells& cells)
 }
 
 void ConstantHeadCells::ListMarking::flag(std::size_t cell) {
-  std::int32_t& flag = cells_.flags_[cell];
+  ConstantHeadFlag& flag = cells_.flags_[cell];
   if (flag == 0) {
     flag = 1;
-    cells_.cells_.push_back(static_cast<std::int32_t>(cell));
     ++cells_.count_;
+    if (!cells_.listed_) return;
+    // A list of more cells than a sixteenth of the grid would take more memory than the flags
+    // themselves: the cells are then found from the flags.
+    if (cells_.cells_.size() == std::max<std::size_t>(4096, cells_.cellCount_ / 16)) {
+      cells_.forgetList();
+      return;
+    }
+    cells_.cells_.push_back(static_cast<std::int32_t>(cell));
   }
 }
 
 void ConstantHeadCells::ListMarking::finish() {
   // The same set of cells as before, in any order: the old version still holds.
-  if (!wasListed_) return;
+  if (!wasListed_ || !cells_.listed_) return;
   const std::vector<std::int32_t>& before = cells_.previousCells_;
   if (before.size() != cells_.cells_.size()) return;
   for (const std::int32_t cell : before) {

@@ -9,6 +9,9 @@
 
 namespace varnostelk {
 
+// 1 for a constant-head cell, else 0: one byte a cell.
+using ConstantHeadFlag = std::uint8_t;
+
 // The constant-head cells of the latest constant-head record, kept from time step to time
 // step, with what is known of them: how many there are, while known the list of them, and a
 // version that changes whenever the set of cells does, so that what was found from one set
@@ -18,7 +21,7 @@ class ConstantHeadCells {
   explicit ConstantHeadCells(std::size_t cellCount);
 
   // 1 for a constant-head cell, else 0; index 0 = cell 1.
-  const std::int32_t* flags() const { return flags_.data(); }
+  const ConstantHeadFlag* flags() const { return flags_.data(); }
   std::size_t cellCount() const { return cellCount_; }
   std::int32_t count() const { return count_; }
   // The flagged cells (index 0 = cell 1), each once, or nullptr when not known (after a
@@ -65,9 +68,11 @@ class ConstantHeadCells {
 
  private:
   std::uint64_t newVersion() { return ++lastVersion_; }
+  // The cells are known from the flags alone from here on.
+  void forgetList();
 
   std::size_t cellCount_;
-  LargeTable<std::int32_t> flags_;
+  LargeTable<ConstantHeadFlag> flags_;
   std::int32_t count_ = 0;
   std::vector<std::int32_t> cells_;
   std::vector<std::int32_t> previousCells_;  // scratch of the list marking
@@ -79,11 +84,11 @@ class ConstantHeadCells {
 template <typename Value>
 void ConstantHeadCells::GridMarking::add(std::size_t firstCell, std::span<const Value> values) {
   clearUpTo(firstCell);
-  std::int32_t* flags = cells_.flags_.data() + firstCell;
+  ConstantHeadFlag* flags = cells_.flags_.data() + firstCell;
   std::int32_t flagged = 0;
   std::int32_t changed = 0;
   for (std::size_t n = 0; n < values.size(); ++n) {
-    const std::int32_t flag = values[n] != Value{0} ? 1 : 0;
+    const ConstantHeadFlag flag = values[n] != Value{0} ? 1 : 0;
     changed |= flags[n] ^ flag;
     flags[n] = flag;
     flagged += flag;

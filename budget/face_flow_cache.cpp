@@ -44,7 +44,7 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
   boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
   ranges_.clear();
   for (auto& pass : exchangePasses_) pass.clear();
-  const std::int32_t* flags = constantHead.flags();
+  const ConstantHeadFlag* flags = constantHead.flags();
   const bool anyFlagged = constantHead.count() > 0;
   const std::size_t stride = walk.stride;
   for (const ZoneBoundaryRun& run : boundaries) {
@@ -85,7 +85,7 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
   }
 
   // The flagged cells in cell order, the order of pass 3.
-  const std::int32_t* flags = constantHead.flags();
+  const ConstantHeadFlag* flags = constantHead.flags();
   flaggedCells_.clear();
   if (const std::vector<std::int32_t>* listed = constantHead.listed()) {
     flaggedCells_.assign(listed->begin(), listed->end());
@@ -222,21 +222,48 @@ void DirectionFaces::addTo(ZoneFlowTally& tally) const {
   }
 }
 
+std::size_t DirectionFaces::bytes() const {
+  return exchangeBytes() + flaggedCells_.size() * sizeof(std::uint32_t) +
+         constantHeadPositions_.size() * sizeof(std::uint32_t) +
+         constantHeadKept_.size() * sizeof(float) +
+         constantHeadAdditions_.size() * sizeof(std::uint32_t) +
+         constantHeadRuns_.size() * sizeof(ConstantHeadRun);
+}
+
+void DirectionFaces::release() { *this = DirectionFaces(); }
+
 DirectionFaces* FaceFlowCache::facesFor(TermKind kind, const ZonedGrid& zoned,
                                         const ConstantHeadCells& constantHead) {
+  if (wholeRecordsOnly_) return nullptr;
   const std::vector<ZoneBoundaryRun>* boundaries = zoned.boundaries(kind);
-  if (boundaries == nullptr) return nullptr;
-  Direction& direction = directions_[directionIndex(kind)];
-  if (!direction.found || direction.flagsVersion != constantHead.version()) {
-    direction.found = true;
-    direction.flagsVersion = constantHead.version();
-    zoned.zones().visit([&](const auto* zones) {
-      direction.usable =
-          direction.faces.findForFlags(faceWalkFor(kind, zoned.grid()), zones, *boundaries,
-                                       constantHead, zoned.faceLimitBytes());
-    });
+  if (boundaries == nullptr) {
+    wholeRecordsOnly_ = true;
+  } else {
+    Direction& direction = directions_[directionIndex(kind)];
+    if (!direction.found || direction.flagsVersion != constantHead.version()) {
+      direction.found = true;
+      direction.flagsVersion = constantHead.version();
+      // What the other directions keep counts against the same room.
+      std::size_t others = 0;
+      for (const Direction& other : directions_) {
+        if (&other != &direction && other.found && other.usable) others += other.faces.bytes();
+      }
+      const std::size_t limit =
+          zoned.faceLimitBytes() > others ? zoned.faceLimitBytes() - others : 0;
+      zoned.zones().visit([&](const auto* zones) {
+        direction.usable = direction.faces.findForFlags(faceWalkFor(kind, zoned.grid()), zones,
+                                                        *boundaries, constantHead, limit);
+      });
+      if (!direction.usable) wholeRecordsOnly_ = true;
+    }
+    if (!wholeRecordsOnly_) return &direction.faces;
   }
-  return direction.usable ? &direction.faces : nullptr;
+  for (Direction& direction : directions_) {
+    direction.faces.release();
+    direction.found = false;
+    direction.usable = false;
+  }
+  return nullptr;
 }
 
 }  // namespace varnostelk

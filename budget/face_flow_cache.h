@@ -40,6 +40,11 @@ class DirectionFaces {
   // Passes 1 and 2 into the zone exchange matrix, then pass 3 into the constant-head slot.
   void addTo(ZoneFlowTally& tally) const;
 
+  // What is kept for the direction, the faces between zones included.
+  std::size_t bytes() const;
+  // Gives the memory back; findForFlags must be called again before use.
+  void release();
+
  private:
   // Values kept end to end in cell order: those of cells firstCell .. firstCell + count - 1
   // from kept index keptStart on.
@@ -86,9 +91,15 @@ class DirectionFaces {
 // when a face-flow record first needs them and again after the cells have changed.
 class FaceFlowCache {
  public:
-  // The faces of the direction of a face-flow kind, or nullptr when there are too many.
+  // The faces of the direction of a face-flow kind, or nullptr when there are too many. The
+  // faces of all directions together take at most zoned.faceLimitBytes(); once a direction
+  // needs more, the faces of every direction are given up for the rest of the run (see
+  // wholeRecordsOnly).
   DirectionFaces* facesFor(TermKind kind, const ZonedGrid& zoned,
                            const ConstantHeadCells& constantHead);
+  // True once face-flow records are held whole: kept faces would then only add to the memory
+  // of the whole record.
+  bool wholeRecordsOnly() const { return wholeRecordsOnly_; }
 
  private:
   struct Direction {
@@ -99,6 +110,7 @@ class FaceFlowCache {
   };
 
   std::array<Direction, 3> directions_;
+  bool wholeRecordsOnly_ = false;
 };
 
 }  // namespace varnostelk

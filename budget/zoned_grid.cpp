@@ -55,21 +55,36 @@ ZonedGrid::ZonedGrid(ZoneNumbers zones, const GridSize& grid, ZonedGridLimits li
       grid_(grid),
       faceLimitBytes_(limits.faceBytes > 0
                           ? limits.faceBytes
-                          : std::max(std::size_t{1} << 20,
+                          : std::max(std::size_t{3} << 20,
                                      static_cast<std::size_t>(grid.cellCount) * sizeof(float))) {
   const std::size_t runLimit =
-      limits.zoneRuns > 0 ? limits.zoneRuns : std::max<std::size_t>(4096, zones.size() / 16);
+      limits.zoneRuns > 0
+          ? limits.zoneRuns
+          : std::min(std::max<std::size_t>(4096, zones.size() / 32), std::size_t{1} << 20);
   zones.visit([&](const auto* numbers) {
     runs_ = findZoneRuns(std::span(numbers, zones.size()), runLimit);
     const TermKind kinds[3] = {TermKind::flowRightFace, TermKind::flowFrontFace,
                                TermKind::flowLowerFace};
+    std::size_t bytesLeft = faceLimitBytes_;
     for (const TermKind kind : kinds) {
       const FaceWalk walk = faceWalkFor(kind, grid);
       if (walk.cellsAlong < 2) continue;
       const std::size_t d = directionIndex(kind);
-      boundariesKept_[d] = findZoneBoundaries(walk, numbers, faceLimitBytes_, boundaries_[d]);
+      if (!findZoneBoundaries(walk, numbers, bytesLeft, boundaries_[d])) {
+        forgetBoundaries();
+        return;
+      }
+      boundariesKept_[d] = true;
+      bytesLeft -= boundaries_[d].size() * sizeof(ZoneBoundaryRun);
     }
   });
+}
+
+void ZonedGrid::forgetBoundaries() {
+  for (std::size_t d = 0; d < 3; ++d) {
+    boundariesKept_[d] = false;
+    std::vector<ZoneBoundaryRun>().swap(boundaries_[d]);
+  }
 }
 
 const std::vector<ZoneBoundaryRun>* ZonedGrid::boundaries(TermKind kind) const {

@@ -51,8 +51,10 @@ class ZoneNumbers {
 };
 
 // Room for what is found from the zone grid: 0 for the usual (zone runs at most
-// max(4096, cells / 16); the faces of a direction, and everything kept for them per record, at
-// most as many bytes as a grid of values, 1 MB at least).
+// max(4096, cells / 32) and no more than 2^20; the faces of all three directions, and
+// everything kept for them per record, together at most as many bytes as a grid of values,
+// 3 MB at least). Kept faces are worth keeping only while they take less memory than the
+// whole record that the records of a direction are otherwise held in.
 struct ZonedGridLimits {
   std::size_t zoneRuns = 0;
   std::size_t faceBytes = 0;
@@ -73,7 +75,10 @@ class ZonedGrid {
   // The faces between zones in the direction of a face-flow kind, or nullptr when there are
   // too many.
   const std::vector<ZoneBoundaryRun>* boundaries(TermKind kind) const;
+  // For the faces of all directions together.
   std::size_t faceLimitBytes() const { return faceLimitBytes_; }
+  // The faces are left out in every direction from here on, and their memory given back.
+  void forgetBoundaries();
 
  private:
   ZoneNumbers zones_;

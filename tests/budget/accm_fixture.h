@@ -61,7 +61,7 @@ class AccmTest : public ::testing::Test {
 
   // The constant-head flag of every cell.
   std::vector<std::int32_t> flags() const {
-    const std::int32_t* f = state->constantHead().flags();
+    const ConstantHeadFlag* f = state->constantHead().flags();
     return {f, f + grid.cellCount};
   }
 

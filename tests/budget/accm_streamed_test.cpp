@@ -337,7 +337,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"RandomZones", 97, 61, 13, Zoning::random},
         // Too little room to keep faces or zone runs: every record goes over the whole grid.
         Scenario{"RandomZonesWholeGrid", 97, 61, 13, Zoning::random, 1},
-        Scenario{"ZoneBlocksWholeGrid", 97, 61, 13, Zoning::blocks, 1}),
+        Scenario{"ZoneBlocksWholeGrid", 97, 61, 13, Zoning::blocks, 1},
+        // Room for the faces of some directions only: once a direction needs more, every
+        // face-flow record from then on is held whole.
+        Scenario{"ZoneBlocksFacesRunOut", 97, 61, 13, Zoning::blocks, 30000}),
     [](const ::testing::TestParamInfo<Scenario>& instance) { return instance.param.name; });
 
 }  // namespace
