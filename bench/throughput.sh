@@ -7,22 +7,24 @@
 # Builds the optimised program, writes the benchmark runs into a scratch directory (a grid of
 # 200 x 250 x 20 cells with 10 time steps, one of 100 x 125 x 20 cells with 40; nine records a
 # time step; each once with a zone file of zone runs "100*1 80*2" and once with one number a
-# cell), warms the page cache, then over several rounds times in turn `cat M2.BUD`, the read
+# cell; and a grid of 200 x 250 x 200 cells, 10,000,000, with 5 time steps, run with
+# --max-cells, whose MB/s is set beside that of the 1,000,000-cell run), warms the page cache, then over several rounds times in turn `cat M2.BUD`, the read
 # floor (the budget file read through a buffer of the reader's size, doing nothing with it),
 # the program and the baseline program. It prints the medians of the times and of the ratios of
 # each round, MB/s of the budget file and peak resident memory, and checks that the baseline
-# writes the same listing. Other work on the machine slows every command of a round alike, so
+# writes the same listing (not for the 10,000,000-cell run, beyond the default capacity that
+# an older build has). Other work on the machine slows every command of a round alike, so
 # the ratios are steadier than the times; the load average is printed before and after.
 # Settings: BUILD_DIR (default build/release), ROUNDS (default 11), READ_BUFFER_KIB (default
 # 256, the budget reader's buffer), CASES (default "million quarter million-cells
-# quarter-cells"), TMPDIR.
+# quarter-cells ten-million"), TMPDIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${BUILD_DIR:-build/release}
 rounds=${ROUNDS:-11}
 buffer_kib=${READ_BUFFER_KIB:-256}
-cases=${CASES:-"million quarter million-cells quarter-cells"}
+cases=${CASES:-"million quarter million-cells quarter-cells ten-million"}
 baseline=""
 if [ $# -ge 1 ]; then
   baseline=$(realpath "$1")
@@ -49,23 +51,32 @@ seconds() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Peak resident memory of a command and its arguments.
 peak_kilobytes() {
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -f '%M' "$1" 2>&1 >/dev/null | tail -n 1
+    /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -n 1
   else
-    "$peak_rss" "$1" 2>&1 >/dev/null | awk '{ print $NF }'
+    "$peak_rss" "$@" 2>&1 >/dev/null | awk '{ print $NF }'
   fi
 }
 
 run_cat() { cat M2.BUD >/dev/null; }
 run_floor() { "$read_floor" M2.BUD "$buffer_kib"; }
-run_program() { "$program" >/dev/null; }
+# Options of the program for the case being measured (--max-cells for grids beyond the default).
+program_options=()
+run_program() { "$program" "${program_options[@]}" >/dev/null; }
 run_baseline() { "$baseline" >/dev/null; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a / b }'; }
 
+# measure NAME COLUMNS ROWS LAYERS STEPS ZONE_ROWS [PROGRAM_OPTION...]: a case run with options
+# is not run with the baseline.
 measure() {
   local name=$1 columns=$2 rows=$3 layers=$4 steps=$5 zone_rows=$6
+  shift 6
+  program_options=("$@")
+  local baseline=$baseline
+  [ $# -gt 0 ] && baseline=""
   local dir=$scratch/$name
   mkdir -p "$dir"
   "$generator" "$dir" "$columns" "$rows" "$layers" "$steps" "$zone_rows"
@@ -77,7 +88,7 @@ measure() {
     # Warm the page cache and check that the runs complete and agree.
     run_cat
     run_cat
-    if ! "$program" >/dev/null; then
+    if ! run_program; then
       echo "$name: the program failed" >&2
       exit 1
     fi
@@ -130,13 +141,20 @@ measure() {
     local who
     for who in program baseline; do
       [ "$who" = baseline ] && [ -z "$baseline" ] && continue
-      local t
+      local t kilobytes
       t=$(median <"times.$who")
+      if [ "$who" = program ]; then
+        kilobytes=$(peak_kilobytes "$program" "${program_options[@]}")
+        awk -v b="$bytes" -v t="$t" 'BEGIN { print b / 1e6 / t }' >"$scratch/mbps.$name"
+      else
+        kilobytes=$(peak_kilobytes "$baseline")
+      fi
       printf '  %-8s %7.4f s  %6.0f MB/s  x%5.2f cat  x%5.2f floor  peak RSS %5.1f MB\n' "$who" "$t" \
         "$(awk -v b="$bytes" -v t="$t" 'BEGIN { print b / 1e6 / t }')" \
         "$(median <"times.${who}_cat")" "$(median <"times.${who}_floor")" \
-        "$(awk -v k="$(peak_kilobytes "$(eval echo "\$$who")")" 'BEGIN { print k / 1024 }')"
+        "$(awk -v k="$kilobytes" 'BEGIN { print k / 1024 }')"
     done
+    if [ ${#program_options[@]} -gt 0 ]; then echo "  program options: ${program_options[*]}"; fi
     if [ -n "$baseline" ]; then
       printf '  program / baseline  x%.3f (median of the rounds'"'"' ratios)\n' \
         "$(median <times.program_baseline)"
@@ -154,7 +172,12 @@ for c in $cases; do
     quarter) measure quarter 100 125 20 40 runs ;;
     million-cells) measure million-cells 200 250 20 10 cells ;;
     quarter-cells) measure quarter-cells 100 125 20 40 cells ;;
+    ten-million) measure ten-million 200 250 200 5 runs --max-cells 10000000 ;;
     *) echo "unknown case: $c" >&2; exit 2 ;;
   esac
 done
+if [ -f "$scratch/mbps.million" ] && [ -f "$scratch/mbps.ten-million" ]; then
+  awk -v a="$(cat "$scratch/mbps.ten-million")" -v b="$(cat "$scratch/mbps.million")" \
+    'BEGIN { printf "ten-million MB/s / million MB/s: %.3f\n", a / b }'
+fi
 echo "load average at the end $(load)"
