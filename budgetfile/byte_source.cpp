@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "common/limits.h"
@@ -29,6 +30,13 @@ class MemoryByteSource final : public ByteSource {
     return n;
   }
   void rewind() override { position_ = 0; }
+  std::size_t readAt(std::uint64_t offset, std::byte* destination,
+                     std::size_t count) const override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t n = std::min<std::size_t>(count, bytes_.size() - offset);
+    if (n > 0) std::memcpy(destination, bytes_.data() + offset, n);
+    return n;
+  }
   const std::string& name() const override { return name_; }
 
  private:
@@ -91,6 +99,25 @@ class FileByteSource final : public ByteSource {
     position_ = 0;
   }
 
+  std::size_t readAt(std::uint64_t offset, std::byte* destination,
+                     std::size_t count) const override {
+    std::size_t total = 0;
+    while (total < count) {
+      if (offset + total > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
+      const ssize_t got = ::pread(descriptor_, destination + total, count - total,
+                                  static_cast<off_t>(offset + total));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throw fileFailureAtOffset(
+            "cannot read " + fileDescription(unit_) + ": " + systemError(errno), unit_, path_,
+            offset + total);
+      }
+      if (got == 0) break;
+      total += static_cast<std::size_t>(got);
+    }
+    return total;
+  }
+
   const std::string& name() const override { return path_; }
 
  private:
@@ -115,6 +142,10 @@ const char* unrewindableKind(const struct stat& status) {
 }
 
 }  // namespace
+
+std::size_t ByteSource::readAt(std::uint64_t, std::byte*, std::size_t) const {
+  throw RunFailure(name() + " cannot be read at an offset");
+}
 
 std::unique_ptr<ByteSource> makeMemoryByteSource(std::string bytes, std::string name) {
   return std::make_unique<MemoryByteSource>(std::move(bytes), std::move(name));

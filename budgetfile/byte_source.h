@@ -17,6 +17,10 @@ class ByteSource {
   // failing position, throws RunFailure. A read that fails before any byte throws at once.
   virtual std::size_t read(std::byte* destination, std::size_t count) = 0;
   virtual void rewind() = 0;
+  // Reads up to `count` bytes starting `offset` bytes into the file, without moving the
+  // position of read(); returns fewer only where the file ends. Throws RunFailure when the read
+  // fails, or when the source cannot be read at an offset (as this default does).
+  virtual std::size_t readAt(std::uint64_t offset, std::byte* destination, std::size_t count) const;
   virtual const std::string& name() const = 0;
 };
 

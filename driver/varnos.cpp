@@ -13,6 +13,7 @@
 #include "budget/accm.h"
 #include "budget/accumulation_state.h"
 #include "budget/zone_flow_tally.h"
+#include "budgetfile/budget_file_layout.h"
 #include "budgetfile/budget_reader.h"
 #include "common/grid_size.h"
 #include "common/large_table.h"
@@ -88,6 +89,11 @@ class Run {
 
     auto budgetFile = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
+    const BudgetFileLayout layout = detectBudgetFileLayout(*budgetFile);
+    if (!isReadableLayout(layout)) {
+      throw fileFailureAtOffset(foreignLayoutMessage(layout), budgetFileUnit,
+                                settings_.budgetFile, 0);
+    }
     BudgetReader reader(*budgetFile);
 
     if (!scanGrid(reader)) reportEmptyBudgetFile(reader.offset());

@@ -54,25 +54,52 @@ std::vector<float> ramp(std::size_t count, float first, float step) {
   return values;
 }
 
+// Every storage form in one time step of a 3 x 2 x 2 grid, then a second time step.
+std::string everyStorageForm(BudgetFileWriter::Layout layout) {
+  BudgetFileWriter w({3, 2, 2}, layout);
+  w.writePlainGrid(1, 1, storage, ramp(12, -3.0f, 0.5f));
+  w.writeCompactGrid(1, 1, constantHead, Values{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1});
+  w.writeCompactGrid(1, 1, rightFace, ramp(12, 1.0f, -0.25f));
+  w.writeCompactGrid(1, 1, frontFace, ramp(12, -2.0f, 0.5f));
+  w.writeCompactGrid(1, 1, lowerFace, ramp(12, 0.5f, 0.125f));
+  w.writeList(1, 1, wells, std::vector<Entry>{{1, {-4.0f}}, {8, {2.5f}}});
+  w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{1, 2, 2, 1, 1, 2},
+                            ramp(6, 0.5f, 0.5f));
+  w.writeLayerOneGrid(1, 1, "     ET SEGMENTS", ramp(6, -1.0f, -0.5f));
+  w.writeMultiValueList(1, 1, "          DRAINS", std::vector<std::string>{"COND", "ELEV"},
+                        std::vector<Entry>{{3, {-1.5f, 2.0f, 3.0f}}, {12, {-0.5f, 1.0f, 1.0f}}});
+  w.writeCompactGrid(2, 1, storage, ramp(12, 2.0f, -0.5f));
+  w.writeList(2, 1, constantHead, std::vector<Entry>{{1, {1.0f}}, {7, {-1.0f}}});
+  w.writeCompactGrid(2, 1, rightFace, ramp(12, -1.0f, 0.25f));
+  return w.bytes();
+}
+
 void writeBudgetSeeds(SeedFolder& seeds) {
+  seeds.write("every_storage_form.bud", everyStorageForm({}));
+  // The same in double precision, and in the layouts that are named and refused.
+  seeds.write("every_storage_form_double.bud", everyStorageForm({.realBytes = 8}));
+  seeds.write("record_markers.bud", everyStorageForm({.recordMarkers = true}));
+  seeds.write("record_markers_double.bud",
+              everyStorageForm({.realBytes = 8, .recordMarkers = true}));
+  seeds.write("big_endian.bud", everyStorageForm({.bigEndian = true}));
+  seeds.write("big_endian_double.bud", everyStorageForm({.realBytes = 8, .bigEndian = true}));
   {
-    // Every storage form in one time step of a 3 x 2 x 2 grid, then a second time step.
-    BudgetFileWriter w({3, 2, 2});
-    w.writePlainGrid(1, 1, storage, ramp(12, -3.0f, 0.5f));
-    w.writeCompactGrid(1, 1, constantHead, Values{0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1});
-    w.writeCompactGrid(1, 1, rightFace, ramp(12, 1.0f, -0.25f));
-    w.writeCompactGrid(1, 1, frontFace, ramp(12, -2.0f, 0.5f));
-    w.writeCompactGrid(1, 1, lowerFace, ramp(12, 0.5f, 0.125f));
-    w.writeList(1, 1, wells, std::vector<Entry>{{1, {-4.0f}}, {8, {2.5f}}});
-    w.writeLayerIndicatorGrid(1, 1, "        RECHARGE", std::vector{1, 2, 2, 1, 1, 2},
-                              ramp(6, 0.5f, 0.5f));
-    w.writeLayerOneGrid(1, 1, "     ET SEGMENTS", ramp(6, -1.0f, -0.5f));
-    w.writeMultiValueList(1, 1, "          DRAINS", std::vector<std::string>{"COND", "ELEV"},
-                          std::vector<Entry>{{3, {-1.5f, 2.0f, 3.0f}}, {12, {-0.5f, 1.0f, 1.0f}}});
-    w.writeCompactGrid(2, 1, storage, ramp(12, 2.0f, -0.5f));
-    w.writeList(2, 1, constantHead, std::vector<Entry>{{1, {1.0f}}, {7, {-1.0f}}});
-    w.writeCompactGrid(2, 1, rightFace, ramp(12, -1.0f, 0.25f));
-    seeds.write("every_storage_form.bud", w.bytes());
+    // Double-precision values that no 4-byte real holds, and a list first.
+    using DoubleEntry = BudgetFileWriter::DoubleEntry;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    BudgetFileWriter w({3, 2, 1}, {.realBytes = 8});
+    w.writeList(1, 1, wells,
+                std::vector<DoubleEntry>{{1, {0.1}},
+                                         {2, {-1.0e300}},
+                                         {6, {4.9e-324}},
+                                         {3, {1.0 / 3.0}},
+                                         {4, {-0.0}},
+                                         {5, {1.0e-40}}});
+    w.writeCompactGrid(
+        1, 1, storage,
+        std::vector<double>{3.0e300, -1.0e-310, 1.0e39, std::nan(""), infinity, -infinity});
+    w.writeCompactGrid(1, 1, rightFace, std::vector<double>{0.1, 0.2, 0.3, -0.1, -0.2, -0.3});
+    seeds.write("odd_values_double.bud", w.bytes());
   }
   {
     // Plain records only, over three time steps, one of which comes back.

@@ -75,6 +75,56 @@ TEST(BudgetFileWriter, EveryFormOpensWithItsHeader) {
   }
 }
 
+std::string le(double value) {
+  std::string bytes(8, '\0');
+  std::memcpy(bytes.data(), &value, 8);
+  return bytes;
+}
+
+std::string reversed(std::string bytes) { return {bytes.rbegin(), bytes.rend()}; }
+
+TEST(BudgetFileWriter, DoublePrecisionWidensRealsOnly) {
+  BudgetFileWriter writer({2, 1, 1}, {.realBytes = 8});
+  writer.writeCompactGrid(3, 1, "A", std::vector<double>{0.1, -2.0});
+  writer.writeMultiValueList(3, 1, "B", std::vector<std::string>{"COND"},
+                             std::vector<BudgetFileWriter::DoubleEntry>{{2, {0.1, 4.0}}});
+  // Floats widen exactly.
+  writer.writeList(3, 1, "C", std::vector<Entry>{{1, {0.1f}}});
+  const std::string header = le(3) + le(1);
+  const std::string sizes = le(2) + le(1) + le(-1);
+  const std::string times = le(1.0) + le(1.0) + le(1.0);
+  EXPECT_EQ(writer.bytes(), header + "A               " + sizes + le(1) + times + le(0.1) +
+                                le(-2.0) + header + "B               " + sizes + le(5) + times +
+                                le(2) + "COND            " + le(1) + le(2) + le(0.1) + le(4.0) +
+                                header + "C               " + sizes + le(2) + times + le(1) +
+                                le(1) + le(static_cast<double>(0.1f)));
+}
+
+TEST(BudgetFileWriter, ForeignLayoutsForTests) {
+  const std::vector<float> cells{1.5f, 2.0f};
+  const std::string label = "A               ";
+  {
+    // Every piece the model writes in one statement between two markers of its length.
+    BudgetFileWriter writer({2, 1, 1}, {.recordMarkers = true});
+    writer.writeLayerIndicatorGrid(1, 1, "A", std::vector{1, 1}, cells);
+    writer.writeList(1, 1, "A", std::vector<Entry>{{2, {-1.0f}}, {1, {3.0f}}});
+    const std::string header = le(36) + le(1) + le(1) + label + le(2) + le(1) + le(-1) + le(36);
+    const std::string times = le(1.0f) + le(1.0f) + le(1.0f);
+    EXPECT_EQ(writer.bytes(), header + le(16) + le(3) + times + le(16) + le(8) + le(1) + le(1) +
+                                  le(8) + le(8) + le(1.5f) + le(2.0f) + le(8) + header + le(16) +
+                                  le(2) + times + le(16) + le(4) + le(2) + le(4) + le(8) + le(2) +
+                                  le(-1.0f) + le(8) + le(8) + le(1) + le(3.0f) + le(8));
+  }
+  {
+    BudgetFileWriter writer({2, 1, 1}, {.realBytes = 8, .bigEndian = true});
+    writer.writePlainGrid(1, 2, "A", cells);
+    EXPECT_EQ(writer.bytes(), reversed(le(1)) + reversed(le(2)) + label + reversed(le(2)) +
+                                  reversed(le(1)) + reversed(le(1)) + reversed(le(1.5)) +
+                                  reversed(le(2.0)));
+  }
+  EXPECT_THROW(BudgetFileWriter({1, 1, 1}, {.realBytes = 2}), std::invalid_argument);
+}
+
 TEST(BudgetFileWriter, RejectsWhatDoesNotFit) {
   const std::vector<float> twelve(12, 1.0f);
   const std::vector<float> four(4, 1.0f);

@@ -67,5 +67,34 @@ TEST(MemoryByteSource, ReadsToTheEndAndRewinds) {
   EXPECT_EQ(readUpTo(*source, 6), "abcdef");
 }
 
+std::string readAt(const ByteSource& source, std::uint64_t offset, std::size_t count) {
+  std::string bytes(count, '\0');
+  bytes.resize(source.readAt(offset, reinterpret_cast<std::byte*>(bytes.data()), count));
+  return bytes;
+}
+
+// Reads at offsets leave the position of sequential reading where it was.
+void expectReadsAtOffsets(ByteSource& source) {
+  EXPECT_EQ(readUpTo(source, 2), "01");
+  EXPECT_EQ(readAt(source, 7, 2), "78");
+  EXPECT_EQ(readAt(source, 8, 5), "89");
+  EXPECT_EQ(readAt(source, 10, 5), "");
+  EXPECT_EQ(readAt(source, 0xFFFFFFFFFFFFFFF0u, 5), "");
+  EXPECT_EQ(readUpTo(source, 3), "234");
+}
+
+TEST(FileByteSource, ReadsAtOffsets) {
+  BudgetFileWriter writer({1, 1, 1});
+  writer.appendBytes("0123456789");
+  const std::string path = ::testing::TempDir() + "byte_source_reads_at.bud";
+  writer.save(path);
+  expectReadsAtOffsets(*openFileByteSource(path, budgetFileUnit));
+  std::remove(path.c_str());
+}
+
+TEST(MemoryByteSource, ReadsAtOffsets) {
+  expectReadsAtOffsets(*makeMemoryByteSource("0123456789", "in memory"));
+}
+
 }  // namespace
 }  // namespace varnostelk
