@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "budget/face_walk.h"
 #include "budget/flow_parts.h"
@@ -91,18 +92,32 @@ void addOrdinaryTerm(ZoneFlowTally& tally, const RecordForm& form, RecordData<Va
                        });
       return;
     }
-    ZoneTermSums& sums = state.termSums();
-    sums.start(tally, slot);
-    const std::span<const ZoneRun> runs = state.zoned().runs();
     GridChunk<Value> chunk;
-    while (data.nextGridChunk(chunk)) {
-      if (runs.empty()) {
-        sums.add(zones, chunk.firstCell, chunk.values);
-      } else {
-        sums.add(runs, chunk.firstCell, chunk.values);
+    if constexpr (!std::is_same_v<Value, float>) {
+      // Values of another precision are added one by one, in cell order.
+      while (data.nextGridChunk(chunk)) {
+        for (std::size_t k = 0; k < chunk.values.size(); ++k) {
+          const auto zone = static_cast<std::size_t>(zones[chunk.firstCell + k]);
+          if (zone == 0) continue;
+          FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
+          sum.in += positivePart(chunk.values[k]);
+          sum.out += negativePart(chunk.values[k]);
+        }
       }
+      return;
+    } else {
+      ZoneTermSums& sums = state.termSums();
+      sums.start(tally, slot);
+      const std::span<const ZoneRun> runs = state.zoned().runs();
+      while (data.nextGridChunk(chunk)) {
+        if (runs.empty()) {
+          sums.add(zones, chunk.firstCell, chunk.values);
+        } else {
+          sums.add(runs, chunk.firstCell, chunk.values);
+        }
+      }
+      sums.storeTo(tally, slot);
     }
-    sums.storeTo(tally, slot);
   });
 }
 
@@ -129,8 +144,8 @@ void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTal
 // Passes 1 and 2 over a whole grid: flow across faces between different zones, unless both
 // cells are constant-head. Pass 1 takes the faces whose lower cell lies in the higher zone,
 // pass 2 the others; the order of the passes fixes the rounding of the sums.
-template <typename Zone>
-void addExchanges(const float* values, const Zone* zones, const ConstantHeadFlag* flags,
+template <typename Value, typename Zone>
+void addExchanges(const Value* values, const Zone* zones, const ConstantHeadFlag* flags,
                   const FaceWalk& walk, ZoneFlowTally& tally) {
   auto& exchange = tally.zoneExchangeMatrix;
   const std::size_t faces = walk.facesPerBlock();
@@ -166,8 +181,8 @@ void addExchanges(const float* values, const Zone* zones, const ConstantHeadFlag
 
 // Pass 3 over a whole grid: flow between each constant-head cell of a zone and its neighbours
 // that are not constant-head, the upper face of a cell before its lower face.
-template <typename Zone>
-void addConstantHeadFlow(const float* values, const Zone* zones, const ConstantHeadFlag* flags,
+template <typename Value, typename Zone>
+void addConstantHeadFlow(const Value* values, const Zone* zones, const ConstantHeadFlag* flags,
                          const FaceWalk& walk, ZoneFlowTally& tally) {
   const std::int32_t slot = tally.constantHeadSlot;
   const std::size_t faces = walk.facesPerBlock();
@@ -195,15 +210,15 @@ void addConstantHeadFlow(const float* values, const Zone* zones, const ConstantH
 
 // The record's values into `grid` (cell order), 0 where no piece covers a cell.
 template <typename Value>
-void readWholeGrid(RecordData<Value>& data, std::span<float> grid) {
+void readWholeGrid(RecordData<Value>& data, std::span<Value> grid) {
   GridChunk<Value> chunk;
   std::size_t covered = 0;
   while (data.nextGridChunk(chunk)) {
-    std::fill(grid.begin() + covered, grid.begin() + chunk.firstCell, 0.0f);
+    std::fill(grid.begin() + covered, grid.begin() + chunk.firstCell, Value{0});
     std::copy(chunk.values.begin(), chunk.values.end(), grid.begin() + chunk.firstCell);
     covered = chunk.firstCell + chunk.values.size();
   }
-  std::fill(grid.begin() + covered, grid.end(), 0.0f);
+  std::fill(grid.begin() + covered, grid.end(), Value{0});
 }
 
 template <typename Value>
@@ -221,10 +236,11 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
     skipGrid(data);
     return;
   }
-  DirectionFaces* faces = state.facesFor(kind);
+  // The faces kept are of 4-byte values; values of another precision are always held whole.
+  DirectionFaces* faces = std::is_same_v<Value, float> ? state.facesFor(kind) : nullptr;
   if (faces == nullptr) {
     // Too many faces to keep: the record is held whole and walked face by face.
-    const std::span<float> grid = state.wholeGrid();
+    const std::span<Value> grid = state.wholeGrid<Value>();
     readWholeGrid(data, grid);
     rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
     const ConstantHeadFlag* flags = state.constantHead().flags();
@@ -238,7 +254,9 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
   }
   faces->startGathering();
   GridChunk<Value> chunk;
-  while (data.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
+  if constexpr (std::is_same_v<Value, float>) {
+    while (data.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
+  }
   faces->finishGathering();
   rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
   faces->addTo(tally);
@@ -267,7 +285,18 @@ void ACCM(ZoneFlowTally& tally, const TermLabel& termLabel, const RecordForm& fo
   }
 }
 
+void ACCM(ZoneFlowTally& tally, const TermLabel& termLabel, const RecordForm& form,
+          BudgetReader& reader, AccumulationState& state) {
+  if (reader.realBytes() == 8) {
+    ACCM(tally, termLabel, form, static_cast<RecordData<double>&>(reader), state);
+  } else {
+    ACCM(tally, termLabel, form, static_cast<RecordData<float>&>(reader), state);
+  }
+}
+
 template void ACCM<float>(ZoneFlowTally&, const TermLabel&, const RecordForm&, RecordData<float>&,
                           AccumulationState&);
+template void ACCM<double>(ZoneFlowTally&, const TermLabel&, const RecordForm&, RecordData<double>&,
+                           AccumulationState&);
 
 }  // namespace varnostelk

@@ -2,6 +2,7 @@
 
 #include "budget/accumulation_state.h"
 #include "budget/zone_flow_tally.h"
+#include "budgetfile/budget_reader.h"
 #include "budgetfile/budget_record.h"
 #include "budgetfile/record_data.h"
 
@@ -20,10 +21,16 @@ namespace varnostelk {
 // face-flow record that would add constant-head flow before the constant-head record of its
 // time step has taken its slot.
 //
-// Instantiated for the budget file's 4-byte reals (Value = float); the sums are doubles
-// whatever Value is, though the kept faces and the whole-grid room hold floats today.
+// Instantiated for the budget file's 4-byte reals (Value = float) and 8-byte reals (double);
+// the sums are doubles either way, each value added as it stands. Records of 8-byte values
+// are summed one value after another and their face flows walked over the record held whole,
+// in the same order of additions.
 template <typename Value>
 void ACCM(ZoneFlowTally& tally, const TermLabel& termLabel, const RecordForm& form,
           RecordData<Value>& data, AccumulationState& state);
+
+// A record of the budget file, which `reader` hands out in the file's precision.
+void ACCM(ZoneFlowTally& tally, const TermLabel& termLabel, const RecordForm& form,
+          BudgetReader& reader, AccumulationState& state);
 
 }  // namespace varnostelk

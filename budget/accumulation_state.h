@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "budget/constant_head_cells.h"
 #include "budget/face_flow_cache.h"
@@ -37,7 +38,19 @@ class AccumulationState {
     return faces;
   }
   ZoneTermSums& termSums() { return termSums_; }
-  std::span<float> wholeGrid() { return wholeGrid_.span(); }
+  // Room for a record held whole, in the precision of its values; that of 8-byte values is
+  // made when first needed.
+  template <typename Value>
+  std::span<Value> wholeGrid() {
+    if constexpr (std::is_same_v<Value, float>) {
+      return wholeGrid_.span();
+    } else {
+      if (doubleWholeGrid_.size() < wholeGrid_.size()) {
+        doubleWholeGrid_ = LargeTable<double>(wholeGrid_.size());
+      }
+      return doubleWholeGrid_.span();
+    }
+  }
 
  private:
   ZonedGrid zoned_;
@@ -45,6 +58,7 @@ class AccumulationState {
   FaceFlowCache faces_;
   ZoneTermSums termSums_;
   LargeTable<float> wholeGrid_;
+  LargeTable<double> doubleWholeGrid_;
 };
 
 }  // namespace varnostelk

@@ -23,9 +23,8 @@ namespace {
 constexpr std::size_t bufferBytes = 256 * 1024;
 
 constexpr std::size_t headerBytes = 36;
-constexpr std::size_t compactHeaderBytes = 16;
 constexpr std::size_t valueNameBytes = 16;
-constexpr std::size_t numberBytes = 4;
+constexpr std::size_t numberBytes = 4;  // an integer
 
 std::int32_t loadInt(const std::byte* bytes) {
   std::int32_t value;
@@ -33,8 +32,9 @@ std::int32_t loadInt(const std::byte* bytes) {
   return value;
 }
 
-float loadReal(const std::byte* bytes) {
-  float value;
+template <typename Value>
+Value loadReal(const std::byte* bytes) {
+  Value value;
   std::memcpy(&value, bytes, sizeof value);
   return value;
 }
@@ -51,7 +51,35 @@ void requireEntryValues(std::int32_t valuesPerEntry) {
 
 }  // namespace
 
-BudgetReader::BudgetReader(ByteSource& source) : source_(source), buffer_(bufferBytes) {}
+BudgetReader::BudgetReader(ByteSource& source, int realBytes)
+    : source_(source), buffer_(bufferBytes), realBytes_(static_cast<std::size_t>(realBytes)) {
+  if (realBytes != 4 && realBytes != 8) {
+    throw std::logic_error("reals have 4 or 8 bytes, not " + std::to_string(realBytes));
+  }
+}
+
+template <typename Value>
+void BudgetReader::requireRealsOf() const {
+  if (sizeof(Value) != realBytes_) {
+    throw std::logic_error("the budget file's reals have " + std::to_string(realBytes_) +
+                           " bytes, not " + std::to_string(sizeof(Value)));
+  }
+}
+
+template <>
+BudgetReader::LayerTables<float>& BudgetReader::layerTables<float>() {
+  return floatLayers_;
+}
+
+template <>
+BudgetReader::LayerTables<double>& BudgetReader::layerTables<double>() {
+  return doubleLayers_;
+}
+
+std::uint64_t BudgetReader::entryBytes(std::int32_t valuesPerEntry) const {
+  // At most 2^31 - 1 values of 8 bytes: this fits 64 bits.
+  return numberBytes + realBytes_ * static_cast<std::uint64_t>(valuesPerEntry);
+}
 
 std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
   std::array<std::byte, headerBytes> raw;
@@ -79,9 +107,10 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
     return;
   }
 
-  std::array<std::byte, compactHeaderBytes> compact;
+  // The storage form, then three time values of 4 or 8 bytes.
+  std::array<std::byte, numberBytes + 3 * sizeof(double)> compact;
   const std::uint64_t compactOffset = consumed_;
-  readExactly(compact.data(), compact.size(), "the compact header");
+  readExactly(compact.data(), numberBytes + 3 * realBytes_, "the compact header");
   // Of the three time values that follow the storage form, the budget uses none; the total
   // simulation time, the last of them, is handed on for the budget table.
   const std::int32_t storageForm = loadInt(compact.data());
@@ -93,7 +122,9 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   form.storageForm = storageForm;
   form.valuesPerEntry = 1;
   valuesPerEntry_ = 1;
-  form.totalTime = StoredTime{loadReal(compact.data() + 12), false};
+  const std::byte* totalTime = compact.data() + numberBytes + 2 * realBytes_;
+  form.totalTime = realBytes_ == sizeof(double) ? StoredTime{loadReal<double>(totalTime), true}
+                                                : StoredTime{loadReal<float>(totalTime), false};
 
   if (storageForm == 5) {
     const std::uint64_t countOffset = consumed_;
@@ -135,8 +166,11 @@ void BudgetReader::setGrid(const GridSize& grid) {
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   if (layerIndicators_.size() < cellsPerLayer) {
     layerIndicators_ = LargeTable<std::int32_t>(cellsPerLayer);
-    layerValues_ = LargeTable<float>(cellsPerLayer);
-    layerPiece_ = LargeTable<float>(cellsPerLayer);
+    if (realBytes_ == sizeof(double)) {
+      doubleLayers_ = {LargeTable<double>(cellsPerLayer), LargeTable<double>(cellsPerLayer)};
+    } else {
+      floatLayers_ = {LargeTable<float>(cellsPerLayer), LargeTable<float>(cellsPerLayer)};
+    }
   }
 }
 
@@ -153,7 +187,11 @@ void BudgetReader::startGridValues(std::int32_t storageForm) {
     readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
                 "the layer indicators");
     checkLayerIndicators(indicators, indicatorsOffset);
-    readReals(layerValues_.span().first(cellsPerLayer), "the data");
+    if (realBytes_ == sizeof(double)) {
+      readReals(doubleLayers_.values.span().first(cellsPerLayer), "the data");
+    } else {
+      readReals(floatLayers_.values.span().first(cellsPerLayer), "the data");
+    }
     const auto [lowest, highest] = std::minmax_element(indicators.begin(), indicators.end());
     gridStream_ = GridStream::layers;
     streamAllOneLayer_ = cellsPerLayer == 0 || *lowest == *highest;
@@ -164,17 +202,29 @@ void BudgetReader::startGridValues(std::int32_t storageForm) {
   gridStream_ = GridStream::file;
   streamValuesLeft_ = storageForm == 4 ? cellsPerLayer : cellCount;
   streamDataOffset_ = consumed_;
-  streamDataBytes_ = streamValuesLeft_ * numberBytes;
+  streamDataBytes_ = streamValuesLeft_ * realBytes_;
 }
 
 void BudgetReader::skipGridValues(std::int32_t storageForm) {
   startGridValues(storageForm);
-  GridChunk<float> chunk;
-  while (nextGridChunk(chunk)) {
+  if (realBytes_ == sizeof(double)) {
+    GridChunk<double> chunk;
+    while (nextChunk(chunk)) {
+    }
+  } else {
+    GridChunk<float> chunk;
+    while (nextChunk(chunk)) {
+    }
   }
 }
 
-bool BudgetReader::nextGridChunk(GridChunk<float>& chunk) {
+bool BudgetReader::nextGridChunk(GridChunk<float>& chunk) { return nextChunk(chunk); }
+
+bool BudgetReader::nextGridChunk(GridChunk<double>& chunk) { return nextChunk(chunk); }
+
+template <typename Value>
+bool BudgetReader::nextChunk(GridChunk<Value>& chunk) {
+  requireRealsOf<Value>();
   switch (gridStream_) {
     case GridStream::file:
       return nextStreamedChunk(chunk);
@@ -186,32 +236,36 @@ bool BudgetReader::nextGridChunk(GridChunk<float>& chunk) {
   return false;
 }
 
-bool BudgetReader::nextStreamedChunk(GridChunk<float>& chunk) {
+template <typename Value>
+bool BudgetReader::nextStreamedChunk(GridChunk<Value>& chunk) {
+  constexpr std::size_t valueBytes = sizeof(Value);
   if (streamValuesLeft_ == 0) {
     gridStream_ = GridStream::none;
     return false;
   }
   // Values are handed out where they lie in the buffer, which holds whole, aligned values
-  // unless a short read of the source left part of one.
-  if (bufferEnd_ - bufferStart_ < numberBytes || bufferStart_ % numberBytes != 0) {
+  // unless a short read of the source, or a record part of 4 bytes before 8-byte values, left
+  // them out of line.
+  if (bufferEnd_ - bufferStart_ < valueBytes || bufferStart_ % valueBytes != 0) {
     refill();
-    if (bufferEnd_ - bufferStart_ < numberBytes) {
+    if (bufferEnd_ - bufferStart_ < valueBytes) {
       failEndOfFile("the data", streamDataOffset_, streamDataBytes_,
                     consumed_ - streamDataOffset_ + (bufferEnd_ - bufferStart_));
     }
   }
   const std::size_t count = static_cast<std::size_t>(
-      std::min<std::uint64_t>(streamValuesLeft_, (bufferEnd_ - bufferStart_) / numberBytes));
+      std::min<std::uint64_t>(streamValuesLeft_, (bufferEnd_ - bufferStart_) / valueBytes));
   chunk.firstCell = streamNextCell_;
-  chunk.values = {reinterpret_cast<const float*>(buffer_.data() + bufferStart_), count};
-  bufferStart_ += count * numberBytes;
-  consumed_ += count * numberBytes;
+  chunk.values = {reinterpret_cast<const Value*>(buffer_.data() + bufferStart_), count};
+  bufferStart_ += count * valueBytes;
+  consumed_ += count * valueBytes;
   streamValuesLeft_ -= count;
   streamNextCell_ += count;
   return true;
 }
 
-bool BudgetReader::nextLayerChunk(GridChunk<float>& chunk) {
+template <typename Value>
+bool BudgetReader::nextLayerChunk(GridChunk<Value>& chunk) {
   if (streamLayer_ > streamLastLayer_) {
     gridStream_ = GridStream::none;
     return false;
@@ -219,75 +273,88 @@ bool BudgetReader::nextLayerChunk(GridChunk<float>& chunk) {
   const std::int32_t layer = streamLayer_++;
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   chunk.firstCell = static_cast<std::size_t>(layer - 1) * cellsPerLayer;
+  LayerTables<Value>& tables = layerTables<Value>();
   if (streamAllOneLayer_) {
-    chunk.values = layerValues_.span().first(cellsPerLayer);
+    chunk.values = tables.values.span().first(cellsPerLayer);
     return true;
   }
   const std::int32_t* indicators = layerIndicators_.data();
-  const float* values = layerValues_.data();
-  float* piece = layerPiece_.data();
+  const Value* values = tables.values.data();
+  Value* piece = tables.piece.data();
   for (std::size_t p = 0; p < cellsPerLayer; ++p) {
-    piece[p] = indicators[p] == layer ? values[p] : 0.0f;
+    piece[p] = indicators[p] == layer ? values[p] : Value{0};
   }
-  chunk.values = layerPiece_.span().first(cellsPerLayer);
+  chunk.values = tables.piece.span().first(cellsPerLayer);
   return true;
 }
 
 ListEntry BudgetReader::readListEntry(std::int32_t valuesPerEntry) {
+  requireRealsOf<float>();
   // The common entry lies whole in the buffer: take its cell number and first value, step over
   // the rest.
   if (valuesPerEntry >= 1) {
-    const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
-    if (bufferEnd_ - bufferStart_ >= entryBytes) {
+    const std::uint64_t bytes = entryBytes(valuesPerEntry);
+    if (bufferEnd_ - bufferStart_ >= bytes) {
       const std::byte* entry = buffer_.data() + bufferStart_;
-      bufferStart_ += entryBytes;
-      consumed_ += entryBytes;
-      return ListEntry{loadInt(entry), loadReal(entry + numberBytes)};
+      bufferStart_ += bytes;
+      consumed_ += bytes;
+      return ListEntry{loadInt(entry), loadReal<float>(entry + numberBytes)};
     }
   }
-  return readListEntrySlowly(valuesPerEntry);
+  return readListEntrySlowly<float>(valuesPerEntry);
 }
 
 std::size_t BudgetReader::nextListEntries(std::span<ListEntry> entries) {
+  return nextEntries(entries);
+}
+
+std::size_t BudgetReader::nextListEntries(std::span<BasicListEntry<double>> entries) {
+  return nextEntries(entries);
+}
+
+template <typename Value>
+std::size_t BudgetReader::nextEntries(std::span<BasicListEntry<Value>> entries) {
+  requireRealsOf<Value>();
   entriesOffset_ = consumed_;
   // The entries that lie whole in the buffer, or else one read through it.
-  const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry_));
+  const std::uint64_t bytes = entryBytes(valuesPerEntry_);
   const std::size_t whole = static_cast<std::size_t>(
-      std::min<std::uint64_t>(entries.size(), (bufferEnd_ - bufferStart_) / entryBytes));
+      std::min<std::uint64_t>(entries.size(), (bufferEnd_ - bufferStart_) / bytes));
   if (whole == 0) {
     if (entries.empty()) return 0;
-    entries[0] = readListEntrySlowly(valuesPerEntry_);
+    entries[0] = readListEntrySlowly<Value>(valuesPerEntry_);
     return 1;
   }
   const std::byte* entry = buffer_.data() + bufferStart_;
-  for (std::size_t n = 0; n < whole; ++n, entry += entryBytes) {
-    entries[n] = ListEntry{loadInt(entry), loadReal(entry + numberBytes)};
+  for (std::size_t n = 0; n < whole; ++n, entry += bytes) {
+    entries[n] = BasicListEntry<Value>{loadInt(entry), loadReal<Value>(entry + numberBytes)};
   }
-  bufferStart_ += whole * entryBytes;
-  consumed_ += whole * entryBytes;
+  bufferStart_ += whole * bytes;
+  consumed_ += whole * bytes;
   return whole;
 }
 
 std::uint64_t BudgetReader::entryOffset(std::size_t index) const {
-  return entriesOffset_ + index * numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry_));
+  return entriesOffset_ + index * entryBytes(valuesPerEntry_);
 }
 
-ListEntry BudgetReader::readListEntrySlowly(std::int32_t valuesPerEntry) {
+template <typename Value>
+BasicListEntry<Value> BudgetReader::readListEntrySlowly(std::int32_t valuesPerEntry) {
   requireEntryValues(valuesPerEntry);
   const std::uint64_t entryOffset = consumed_;
-  const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
-  std::array<std::byte, 2 * numberBytes> used;
+  const std::uint64_t bytes = entryBytes(valuesPerEntry);
+  std::array<std::byte, numberBytes + sizeof(Value)> used;
   std::uint64_t present = readAvailable(used.data(), used.size());
-  if (present == used.size()) present += skipAvailable(entryBytes - used.size());
-  if (present < entryBytes) failEndOfFile("a list entry", entryOffset, entryBytes, present);
-  return ListEntry{loadInt(used.data()), loadReal(used.data() + numberBytes)};
+  if (present == used.size()) present += skipAvailable(bytes - used.size());
+  if (present < bytes) failEndOfFile("a list entry", entryOffset, bytes, present);
+  return BasicListEntry<Value>{loadInt(used.data()), loadReal<Value>(used.data() + numberBytes)};
 }
 
 void BudgetReader::skipListEntries(std::int32_t listEntryCount, std::int32_t valuesPerEntry) {
   if (listEntryCount <= 0) return;
   requireEntryValues(valuesPerEntry);
-  // At most (2^31 - 1) entries of 4 * 2^31 bytes: this fits 64 bits.
-  const std::uint64_t entryBytes = numberBytes * (1 + static_cast<std::uint64_t>(valuesPerEntry));
+  // At most (2^31 - 1) entries of 4 + 8 * (2^31 - 1) bytes: this fits 64 bits.
+  const std::uint64_t entryBytes = this->entryBytes(valuesPerEntry);
   const std::uint64_t count = static_cast<std::uint64_t>(listEntryCount);
   const std::uint64_t start = consumed_;
   const std::uint64_t present = skipAvailable(count * entryBytes);
@@ -377,7 +444,8 @@ std::int32_t BudgetReader::readInt(std::string_view item) {
   return loadInt(raw.data());
 }
 
-void BudgetReader::readReals(std::span<float> values, std::string_view item) {
+template <typename Value>
+void BudgetReader::readReals(std::span<Value> values, std::string_view item) {
   readExactly(reinterpret_cast<std::byte*>(values.data()), values.size_bytes(), item);
 }
 

@@ -17,10 +17,14 @@ namespace varnostelk {
 // Reads the budget file (unit 12) record by record through one buffer of its own. Every
 // failure throws RunFailure naming unit 12, the file and the byte offset where it happened.
 // As RecordData it hands out the data part of the record last read: the grid values after
-// startGridValues, the list entries after readRecordForm.
-class BudgetReader final : public RecordData<float> {
+// startGridValues, the list entries after readRecordForm; as RecordData<float> for a file of
+// 4-byte reals, as RecordData<double> for one of 8-byte reals (the other is a logic error).
+class BudgetReader final : public RecordData<float>, public RecordData<double> {
  public:
-  explicit BudgetReader(ByteSource& source);
+  // realBytes: 4 or 8, the size of every real of the file (the compact header's time values,
+  // grid values, list-entry values).
+  explicit BudgetReader(ByteSource& source, int realBytes = 4);
+  int realBytes() const { return static_cast<int>(realBytes_); }
 
   // The next header, or nothing when the file ends before all 36 bytes of one are read.
   std::optional<BudgetRecordHeader> readRecordHeader();
@@ -44,8 +48,8 @@ class BudgetReader final : public RecordData<float> {
   // Reads the data part of a grid-form record and drops it; other forms read nothing.
   void skipGridValues(std::int32_t storageForm);
 
-  // One list entry of `valuesPerEntry` values; the values after the first are read and
-  // dropped. The cell number is not checked here.
+  // One list entry of `valuesPerEntry` values of a file of 4-byte reals; the values after the
+  // first are read and dropped. The cell number is not checked here.
   ListEntry readListEntry(std::int32_t valuesPerEntry);
   void skipListEntries(std::int32_t listEntryCount, std::int32_t valuesPerEntry);
 
@@ -53,7 +57,9 @@ class BudgetReader final : public RecordData<float> {
 
   // RecordData: list entries of the valuesPerEntry of the last readRecordForm.
   bool nextGridChunk(GridChunk<float>& chunk) override;
+  bool nextGridChunk(GridChunk<double>& chunk) override;
   std::size_t nextListEntries(std::span<ListEntry> entries) override;
+  std::size_t nextListEntries(std::span<BasicListEntry<double>> entries) override;
   std::uint64_t entryOffset(std::size_t index) const override;
   // Bytes consumed from the start of the file.
   std::uint64_t offset() const override;
@@ -70,13 +76,25 @@ class BudgetReader final : public RecordData<float> {
   // Reads `count` bytes of the current record; the end of the file here is a failure.
   void readExactly(std::byte* destination, std::size_t count, std::string_view item);
   std::int32_t readInt(std::string_view item);
-  void readReals(std::span<float> values, std::string_view item);
-  ListEntry readListEntrySlowly(std::int32_t valuesPerEntry);
+  template <typename Value>
+  void readReals(std::span<Value> values, std::string_view item);
+  template <typename Value>
+  BasicListEntry<Value> readListEntrySlowly(std::int32_t valuesPerEntry);
+  template <typename Value>
+  std::size_t nextEntries(std::span<BasicListEntry<Value>> entries);
+  template <typename Value>
+  bool nextChunk(GridChunk<Value>& chunk);
+  // Throws std::logic_error unless the file's reals are Values.
+  template <typename Value>
+  void requireRealsOf() const;
+  std::uint64_t entryBytes(std::int32_t valuesPerEntry) const;
   void checkSizesAgainstGrid(const BudgetRecordHeader& header) const;
   void checkLayerIndicators(std::span<const std::int32_t> indicators,
                             std::uint64_t firstOffset) const;
-  bool nextStreamedChunk(GridChunk<float>& chunk);
-  bool nextLayerChunk(GridChunk<float>& chunk);
+  template <typename Value>
+  bool nextStreamedChunk(GridChunk<Value>& chunk);
+  template <typename Value>
+  bool nextLayerChunk(GridChunk<Value>& chunk);
   [[noreturn]] void failEndOfFile(std::string_view item, std::uint64_t itemOffset,
                                   std::uint64_t needed, std::uint64_t present) const;
   // The current record as messages name it: its label, time step and stress period.
@@ -89,10 +107,19 @@ class BudgetReader final : public RecordData<float> {
   std::size_t bufferStart_ = 0;
   std::size_t bufferEnd_ = 0;
   std::uint64_t consumed_ = 0;
-  // Form 3: the layer indicators of a record, its values, and a layer of them in place.
+  std::size_t realBytes_;
+  // Form 3: the layer indicators of a record, its values, and a layer of them in place (in
+  // the tables of the file's precision).
+  template <typename Value>
+  struct LayerTables {
+    LargeTable<Value> values;
+    LargeTable<Value> piece;
+  };
+  template <typename Value>
+  LayerTables<Value>& layerTables();
   LargeTable<std::int32_t> layerIndicators_;
-  LargeTable<float> layerValues_;
-  LargeTable<float> layerPiece_;
+  LayerTables<float> floatLayers_;
+  LayerTables<double> doubleLayers_;
   // The grid record being handed out by nextGridChunk.
   enum class GridStream { none, file, layers };
   GridStream gridStream_ = GridStream::none;

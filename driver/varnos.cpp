@@ -91,10 +91,10 @@ class Run {
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
     const BudgetFileLayout layout = detectBudgetFileLayout(*budgetFile);
     if (!isReadableLayout(layout)) {
-      throw fileFailureAtOffset(foreignLayoutMessage(layout), budgetFileUnit,
-                                settings_.budgetFile, 0);
+      throw fileFailureAtOffset(foreignLayoutMessage(layout), budgetFileUnit, settings_.budgetFile,
+                                0);
     }
-    BudgetReader reader(*budgetFile);
+    BudgetReader reader(*budgetFile, realBytesOf(layout));
 
     if (!scanGrid(reader)) reportEmptyBudgetFile(reader.offset());
     stopIfRequested();

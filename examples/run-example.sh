@@ -2,16 +2,17 @@
 # Builds varnostelk and runs it on the bundled example flow model in a scratch copy, so the
 # repository stays clean; shows the first zone page and keeps the whole listing in the build
 # directory.
-#   examples/run-example.sh [plain|compact]    (default: compact)
+#   examples/run-example.sh [plain|compact|double]    (default: compact)
 # "plain" uses the budget file written as plain full grids, "compact" the one written in
-# the compact forms; both hold the same flows and give the same listing.
+# the compact forms, "double" the compact forms in double precision; all hold the same flows
+# and give the same listing.
 set -euo pipefail
 
 variant=${1:-compact}
 case $variant in
-  plain | compact) ;;
+  plain | compact | double) ;;
   *)
-    echo "usage: $0 [plain|compact]" >&2
+    echo "usage: $0 [plain|compact|double]" >&2
     exit 2
     ;;
 esac

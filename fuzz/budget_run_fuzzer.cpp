@@ -1,21 +1,33 @@
 // The budget file of a whole run in memory: the reader of every storage form, accumulation and
 // the reports and the budget table. The zone file is made to fit the grid of the input's first
-// record.
+// record. A file that runs to its end is run again widened to double precision, which must give
+// the same listing.
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "budgetfile/budget_file_layout.h"
+#include "budgetfile/byte_source.h"
 #include "driver/memory_environment.h"
 #include "driver/varnos.h"
+#include "fuzz/finding.h"
 #include "fuzz/fitting_zone_file.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/run_outcome.h"
+#include "fuzz/widened_budget_file.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace varnostelk;
-  std::string budgetFile(reinterpret_cast<const char*>(data), size);
+namespace {
+
+using namespace varnostelk;
+
+struct Run {
+  int status = 0;
+  std::string listing;
+};
+
+Run runWhole(std::string budgetFile, const std::string& zoneFile) {
   MemoryEnvironment environment;
-  environment.files["M2.ZON"] = fuzz::zoneFileFitting(budgetFile);
+  environment.files["M2.ZON"] = zoneFile;
   environment.files["M2.BUD"] = std::move(budgetFile);
   std::ostringstream errors;
   // The budget table as well: the listing is the same with it, and damaged input must leave it
@@ -24,5 +36,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   settings.csvFile = "budgets.csv";
   const int status = VARNOS(environment, errors, settings);
   fuzz::checkRunOutcome(status, errors.str(), environment);
+  return {status, environment.listing()};
+}
+
+bool readsAsDoublePrecision(const std::string& budgetFile) {
+  const auto source = makeMemoryByteSource(budgetFile, "M2.BUD");
+  return detectBudgetFileLayout(*source) == BudgetFileLayout::doublePrecision;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string budgetFile(reinterpret_cast<const char*>(data), size);
+  const std::string zoneFile = fuzz::zoneFileFitting(budgetFile);
+  const std::optional<std::string> widened = fuzz::widenedToDoublePrecision(budgetFile);
+  const Run run = runWhole(std::move(budgetFile), zoneFile);
+  // A lone small record widened may still read as single precision; that file is another.
+  if (run.status != 0 || !widened || !readsAsDoublePrecision(*widened)) return 0;
+  const Run again = runWhole(*widened, zoneFile);
+  if (again.status != 0 || again.listing != run.listing) {
+    fuzz::reportFinding("the file widened to double precision must give the same listing",
+                        again.listing);
+  }
   return 0;
 }

@@ -54,9 +54,9 @@ void writePlainBudgetFile(const std::string& path, const AquiferModel& model,
 }
 
 void writeCompactBudgetFile(const std::string& path, const AquiferModel& model,
-                            const std::vector<CellFlows>& steps) {
+                            const std::vector<CellFlows>& steps, int realBytes) {
   const GridShape& g = model.grid;
-  BudgetFileWriter writer(writerGrid(g));
+  BudgetFileWriter writer(writerGrid(g), {.realBytes = realBytes});
   const std::vector<std::string> drainValueNames = {"       ELEVATION", "     CONDUCTANCE"};
   double periodTime = 0.0;
   double totalTime = 0.0;
@@ -69,8 +69,7 @@ void writeCompactBudgetFile(const std::string& path, const AquiferModel& model,
     if (step == 1) periodTime = 0.0;
     periodTime += f.stepLength;
     totalTime += f.stepLength;
-    writer.setTimeValues(static_cast<float>(f.stepLength), static_cast<float>(periodTime),
-                         static_cast<float>(totalTime));
+    writer.setTimeValues(f.stepLength, periodTime, totalTime);
 
     writer.writeCompactGrid(step, period, kStorage, asWritten(f.storage));
 

@@ -18,8 +18,10 @@ void writePlainBudgetFile(const std::string& path, const AquiferModel& model,
 
 // Compact full grids for storage and face flows, lists for constant head and wells,
 // layer indicators for recharge, and a list with drain elevation and conductance beside
-// each drain flow. Read back, it gives every cell the same values as the plain file.
+// each drain flow. Read back, it gives every cell the same values as the plain file. With
+// realBytes 8 the same records in double precision: the values are still those rounded to 32
+// bits, which 8-byte reals hold exactly, so the file gives the same listing.
 void writeCompactBudgetFile(const std::string& path, const AquiferModel& model,
-                            const std::vector<CellFlows>& steps);
+                            const std::vector<CellFlows>& steps, int realBytes = 4);
 
 }  // namespace varnostelk::example

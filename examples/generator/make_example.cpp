@@ -1,7 +1,7 @@
 // make_example OUTPUT_DIR: solves the bundled example flow model and writes its budget file
-// twice, OUTPUT_DIR/plain/M2.BUD (plain full grids) and OUTPUT_DIR/compact/M2.BUD (compact
-// forms), with the zone files OUTPUT_DIR/M2.ZON and OUTPUT_DIR/layer3.zon. The same bytes
-// come out of every run.
+// three times, OUTPUT_DIR/plain/M2.BUD (plain full grids), OUTPUT_DIR/compact/M2.BUD (compact
+// forms) and OUTPUT_DIR/double/M2.BUD (the compact forms in double precision), with the zone
+// files OUTPUT_DIR/M2.ZON and OUTPUT_DIR/layer3.zon. The same bytes come out of every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,8 +73,10 @@ int run(const std::string& outputDirectory) {
 
   std::filesystem::create_directories(outputDirectory + "/plain");
   std::filesystem::create_directories(outputDirectory + "/compact");
+  std::filesystem::create_directories(outputDirectory + "/double");
   writePlainBudgetFile(outputDirectory + "/plain/M2.BUD", model, steps);
   writeCompactBudgetFile(outputDirectory + "/compact/M2.BUD", model, steps);
+  writeCompactBudgetFile(outputDirectory + "/double/M2.BUD", model, steps, 8);
   writeZoneFiles(outputDirectory, model.grid, buildExampleZones(model));
   return 0;
 }

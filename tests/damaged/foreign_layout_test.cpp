@@ -39,7 +39,8 @@ TEST(ForeignLayout, IsNamedAtOffsetZeroBeforeTheGridLine) {
       {{.realBytes = 8, .bigEndian = true}, "in big-endian byte order (with 8-byte reals)"},
   };
   for (const auto& c : cases) {
-    const RunResult result = runProgram(budgetFileIn(c.layout), "2 2 3\nCONSTANT 1\nCONSTANT 2\n");
+    const RunResult result =
+        runProgram(budgetFileIn(c.layout), "2 2 3\nCONSTANT           1\nCONSTANT           2\n");
     EXPECT_TRUE(failsWith(result, "the file looks like a budget file written " + c.looks + reads))
         << c.looks;
     EXPECT_EQ(result.listing,

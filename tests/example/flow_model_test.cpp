@@ -64,11 +64,13 @@ TEST(BundledExample, EveryZoneAndCompositeZoneBalances) {
   }
 }
 
-TEST(BundledExample, ListingMatchesTheGoldenCopyForBothStorageVariants) {
+TEST(BundledExample, ListingMatchesTheGoldenCopyForEveryBudgetFile) {
   const std::string golden = readFile(exampleDirectory + "expected/M2.BAL");
-  // The plain full grids and the compact forms hold the same flows.
+  // The plain full grids, the compact forms and the compact forms in double precision hold the
+  // same flows.
   EXPECT_EQ(runExample("compact"), golden);
   EXPECT_EQ(runExample("plain"), golden);
+  EXPECT_EQ(runExample("double"), golden);
 }
 
 #ifdef VARNOSTELK_MAKE_EXAMPLE
@@ -77,7 +79,8 @@ TEST(BundledExample, GeneratorWritesTheCommittedFiles) {
   const std::string output = scratchPath("generated-example");
   const std::string command = "'" VARNOSTELK_MAKE_EXAMPLE "' '" + output + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  for (const std::string file : {"plain/M2.BUD", "compact/M2.BUD", "M2.ZON", "layer3.zon"}) {
+  for (const std::string file :
+       {"plain/M2.BUD", "compact/M2.BUD", "double/M2.BUD", "M2.ZON", "layer3.zon"}) {
     EXPECT_TRUE(readFile(output + "/" + file) == readFile(exampleDirectory + file)) << file;
   }
 }
