@@ -66,6 +66,8 @@ TEST(DoublePrecision, RecordsLargerThanTheReadBufferGiveTheSameListing) {
     w.writeCompactGrid(1, 1, "FLOW RIGHT FACE ", ramp(100000, -5000.0f, 0.125f));
     w.writeCompactGrid(1, 1, "FLOW FRONT FACE ", ramp(100000, 3000.0f, -0.0625f));
     w.writeCompactGrid(1, 1, "         STORAGE", ramp(100000, -1.0f, 0.0009765625f));
+    // A plain record's values start 4 bytes out of line with 8-byte values.
+    w.writePlainGrid(1, 1, "           WELLS", ramp(100000, 2.0f, -0.0078125f));
     return w.bytes();
   };
   const RunResult single = runProgram(write(4), zones);
