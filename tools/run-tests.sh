@@ -2,13 +2,13 @@
 # Builds the program and runs every test, in an optimised build and in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer; then the accumulation and text input tests in
 # a build of the scalar forms of the inner loops, which must give the same results bit for bit. Pass "release",
-# "sanitize" or "scalar" for one only.
+# "sanitize" or "scalar" (one or more) to run only those.
 # Warnings are errors here, as in CI; VARNOSTELK_WERROR=OFF builds with a compiler that warns
 # about more than the one CI uses.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-configs=${1:-"release sanitize scalar"}
+configs=${*:-"release sanitize scalar"}
 werror=${VARNOSTELK_WERROR:-ON}
 for config in $configs; do
   case $config in

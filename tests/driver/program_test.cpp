@@ -328,5 +328,26 @@ TEST_F(ProgramRunOnTheExample, ATableNamedLikeAnotherFileOfTheRunIsRefused) {
   }
 }
 
+// A listing named like an input file would destroy it: a usage error, and no file touched.
+TEST_F(ProgramRunOnTheExample, AListingNamedLikeAnInputFileIsRefused) {
+  const std::string budget = get("M2.BUD");
+  const std::string zones = get("M2.ZON");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--listing M2.BUD", "\"M2.BUD\" is the budget file"},
+      {"--listing=./M2.ZON", "\"./M2.ZON\" is the zone file"},
+      {"--budget M2.BUD --listing M2.BUD", "\"M2.BUD\" is the budget file"},
+  };
+  for (const auto& [arguments, clash] : cases) {
+    SCOPED_TRACE(arguments);
+    put("M2.BAL", earlierListing);
+    EXPECT_EQ(run(arguments), 2);
+    EXPECT_EQ(get("stderr.txt"), usageErrorText("option --listing: " + clash +
+                                                "; the listing needs a name of its own"));
+    EXPECT_TRUE(get("M2.BUD") == budget);
+    EXPECT_TRUE(get("M2.ZON") == zones);
+    EXPECT_EQ(get("M2.BAL"), earlierListing);
+  }
+}
+
 }  // namespace
 }  // namespace varnostelk::testing
