@@ -20,16 +20,6 @@ namespace fs = std::filesystem;
 
 using ProgramRun = ProgramInScratchDirectory;
 
-BudgetFileWriter smallBudget() {
-  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
-  budget.writeCompactGrid(1, 1, "         STORAGE", std::vector<float>{1, -2, 3, 0, 0, 5});
-  budget.writeCompactGrid(1, 1, "FLOW RIGHT FACE ", std::vector<float>{4, 0, 0, -1, 0, 0});
-  return budget;
-}
-
-const std::string twoZoneFile =
-    "1 2 3\n" + std::string("INTERNAL") + std::string(40, ' ') + "-1\n1 1 2\n2 2 0\n";
-
 TEST_F(ProgramRun, WritesTheSameListingAsTheRunInMemoryAndNothingElse) {
   const std::string budget = smallBudget().bytes();
   put("M2.BUD", budget);

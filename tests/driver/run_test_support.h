@@ -18,6 +18,18 @@ inline std::string crlfLines(std::initializer_list<std::string> lines) {
   return text;
 }
 
+// A small run of the tests that start the built program: a 3 x 2 grid of one layer, a storage
+// and a face-flow record, and a zone file of two zones.
+inline BudgetFileWriter smallBudget() {
+  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
+  budget.writeCompactGrid(1, 1, "         STORAGE", std::vector<float>{1, -2, 3, 0, 0, 5});
+  budget.writeCompactGrid(1, 1, "FLOW RIGHT FACE ", std::vector<float>{4, 0, 0, -1, 0, 0});
+  return budget;
+}
+
+inline const std::string twoZoneFile =
+    "1 2 3\n" + std::string("INTERNAL") + std::string(40, ' ') + "-1\n1 1 2\n2 2 0\n";
+
 struct RunResult {
   int status = 0;
   std::string listing;
