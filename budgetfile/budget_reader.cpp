@@ -19,8 +19,9 @@ static_assert(sizeof(float) == 4 && sizeof(std::int32_t) == 4);
 
 namespace {
 
-// Large enough that grid records stream in few system calls, small enough to stay in cache.
-constexpr std::size_t bufferBytes = 256 * 1024;
+// Values that lie out of line, or across the end of what the source holds at once, are copied
+// into place this many bytes at a time.
+constexpr std::size_t alignedCopyBytes = 256 * 1024;
 
 constexpr std::size_t headerBytes = 36;
 constexpr std::size_t valueNameBytes = 16;
@@ -52,7 +53,9 @@ void requireEntryValues(std::int32_t valuesPerEntry) {
 }  // namespace
 
 BudgetReader::BudgetReader(ByteSource& source, int realBytes)
-    : source_(source), buffer_(bufferBytes), realBytes_(static_cast<std::size_t>(realBytes)) {
+    : source_(source),
+      alignedCopy_(alignedCopyBytes),
+      realBytes_(static_cast<std::size_t>(realBytes)) {
   if (realBytes != 4 && realBytes != 8) {
     throw std::logic_error("reals have 4 or 8 bytes, not " + std::to_string(realBytes));
   }
@@ -82,6 +85,8 @@ std::uint64_t BudgetReader::entryBytes(std::int32_t valuesPerEntry) const {
 }
 
 std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
+  // Nothing read after bytes that turned out lost goes into a listing.
+  source_.checkHandedOutBytes();
   std::array<std::byte, headerBytes> raw;
   const std::uint64_t start = consumed_;
   // Trailing bytes too few to make a header end the file like its last byte does.
@@ -243,22 +248,26 @@ bool BudgetReader::nextStreamedChunk(GridChunk<Value>& chunk) {
     gridStream_ = GridStream::none;
     return false;
   }
-  // Values are handed out where they lie in the buffer, which holds whole, aligned values
-  // unless a short read of the source, or a record part of 4 bytes before 8-byte values, left
-  // them out of line.
-  if (bufferEnd_ - bufferStart_ < valueBytes || bufferStart_ % valueBytes != 0) {
-    refill();
-    if (bufferEnd_ - bufferStart_ < valueBytes) {
-      failEndOfFile("the data", streamDataOffset_, streamDataBytes_,
-                    consumed_ - streamDataOffset_ + (bufferEnd_ - bufferStart_));
+  if (viewStart_ == viewEnd_) nextView();
+  // Values are handed out where they lie in the source, unless a record part of 4 bytes before
+  // 8-byte values left them out of line, or a value runs on past what the source holds at once.
+  const std::byte* first = view_ + viewStart_;
+  std::size_t count = static_cast<std::size_t>(
+      std::min<std::uint64_t>(streamValuesLeft_, (viewEnd_ - viewStart_) / valueBytes));
+  if (count > 0 && reinterpret_cast<std::uintptr_t>(first) % alignof(Value) == 0) {
+    viewStart_ += count * valueBytes;
+    consumed_ += count * valueBytes;
+  } else {
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(streamValuesLeft_, alignedCopy_.size() / valueBytes));
+    count = readAvailable(alignedCopy_.data(), wanted * valueBytes) / valueBytes;
+    if (count == 0) {
+      failEndOfFile("the data", streamDataOffset_, streamDataBytes_, consumed_ - streamDataOffset_);
     }
+    first = alignedCopy_.data();
   }
-  const std::size_t count = static_cast<std::size_t>(
-      std::min<std::uint64_t>(streamValuesLeft_, (bufferEnd_ - bufferStart_) / valueBytes));
   chunk.firstCell = streamNextCell_;
-  chunk.values = {reinterpret_cast<const Value*>(buffer_.data() + bufferStart_), count};
-  bufferStart_ += count * valueBytes;
-  consumed_ += count * valueBytes;
+  chunk.values = {reinterpret_cast<const Value*>(first), count};
   streamValuesLeft_ -= count;
   streamNextCell_ += count;
   return true;
@@ -290,13 +299,13 @@ bool BudgetReader::nextLayerChunk(GridChunk<Value>& chunk) {
 
 ListEntry BudgetReader::readListEntry(std::int32_t valuesPerEntry) {
   requireRealsOf<float>();
-  // The common entry lies whole in the buffer: take its cell number and first value, step over
+  // The common entry lies whole in view: take its cell number and first value, step over
   // the rest.
   if (valuesPerEntry >= 1) {
     const std::uint64_t bytes = entryBytes(valuesPerEntry);
-    if (bufferEnd_ - bufferStart_ >= bytes) {
-      const std::byte* entry = buffer_.data() + bufferStart_;
-      bufferStart_ += bytes;
+    if (viewEnd_ - viewStart_ >= bytes) {
+      const std::byte* entry = view_ + viewStart_;
+      viewStart_ += bytes;
       consumed_ += bytes;
       return ListEntry{loadInt(entry), loadReal<float>(entry + numberBytes)};
     }
@@ -316,20 +325,20 @@ template <typename Value>
 std::size_t BudgetReader::nextEntries(std::span<BasicListEntry<Value>> entries) {
   requireRealsOf<Value>();
   entriesOffset_ = consumed_;
-  // The entries that lie whole in the buffer, or else one read through it.
+  // The entries that lie whole in view, or else one read across views.
   const std::uint64_t bytes = entryBytes(valuesPerEntry_);
   const std::size_t whole = static_cast<std::size_t>(
-      std::min<std::uint64_t>(entries.size(), (bufferEnd_ - bufferStart_) / bytes));
+      std::min<std::uint64_t>(entries.size(), (viewEnd_ - viewStart_) / bytes));
   if (whole == 0) {
     if (entries.empty()) return 0;
     entries[0] = readListEntrySlowly<Value>(valuesPerEntry_);
     return 1;
   }
-  const std::byte* entry = buffer_.data() + bufferStart_;
+  const std::byte* entry = view_ + viewStart_;
   for (std::size_t n = 0; n < whole; ++n, entry += bytes) {
     entries[n] = BasicListEntry<Value>{loadInt(entry), loadReal<Value>(entry + numberBytes)};
   }
-  bufferStart_ += whole * bytes;
+  viewStart_ += whole * bytes;
   consumed_ += whole * bytes;
   return whole;
 }
@@ -369,8 +378,9 @@ void BudgetReader::skipListEntries(std::int32_t listEntryCount, std::int32_t val
 void BudgetReader::rewind() {
   source_.rewind();
   gridStream_ = GridStream::none;
-  bufferStart_ = 0;
-  bufferEnd_ = 0;
+  view_ = nullptr;
+  viewStart_ = 0;
+  viewEnd_ = 0;
   consumed_ = 0;
   record_ = BudgetRecordHeader{};
   recordOffset_ = 0;
@@ -379,40 +389,26 @@ void BudgetReader::rewind() {
 std::uint64_t BudgetReader::offset() const { return consumed_; }
 
 void BudgetReader::fail(std::string_view what, std::uint64_t atOffset) const {
+  // A fault found in bytes that turned out lost is the loss, not the fault.
+  source_.checkHandedOutBytes();
   throw fileFailureAtOffset(what, budgetFileUnit, source_.name(), atOffset);
 }
 
-std::size_t BudgetReader::refill() {
-  const std::size_t left = bufferEnd_ - bufferStart_;
-  if (left > 0 && bufferStart_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + bufferStart_, left);
-  }
-  bufferStart_ = 0;
-  bufferEnd_ = left;
-  const std::size_t got = source_.read(buffer_.data() + left, buffer_.size() - left);
-  bufferEnd_ += got;
-  return got;
+bool BudgetReader::nextView() {
+  const std::span<const std::byte> view = source_.nextBytes();
+  view_ = view.data();
+  viewStart_ = 0;
+  viewEnd_ = view.size();
+  return !view.empty();
 }
 
 std::size_t BudgetReader::readAvailable(std::byte* destination, std::size_t count) {
   std::size_t copied = 0;
   while (copied < count) {
-    if (bufferStart_ == bufferEnd_) {
-      const std::size_t rest = count - copied;
-      if (rest >= buffer_.size()) {
-        // A grid of a buffer's size or more: read straight into its place. A short read is
-        // the end of the file or a failure that the next read reports at its own position.
-        const std::size_t got = source_.read(destination + copied, rest);
-        copied += got;
-        consumed_ += got;
-        if (got == 0) break;
-        continue;
-      }
-      if (refill() == 0) break;
-    }
-    const std::size_t n = std::min(bufferEnd_ - bufferStart_, count - copied);
-    std::memcpy(destination + copied, buffer_.data() + bufferStart_, n);
-    bufferStart_ += n;
+    if (viewStart_ == viewEnd_ && !nextView()) break;
+    const std::size_t n = std::min(viewEnd_ - viewStart_, count - copied);
+    std::memcpy(destination + copied, view_ + viewStart_, n);
+    viewStart_ += n;
     consumed_ += n;
     copied += n;
   }
@@ -422,10 +418,10 @@ std::size_t BudgetReader::readAvailable(std::byte* destination, std::size_t coun
 std::uint64_t BudgetReader::skipAvailable(std::uint64_t count) {
   std::uint64_t skipped = 0;
   while (skipped < count) {
-    if (bufferStart_ == bufferEnd_ && refill() == 0) break;
-    const std::size_t n = static_cast<std::size_t>(
-        std::min<std::uint64_t>(bufferEnd_ - bufferStart_, count - skipped));
-    bufferStart_ += n;
+    if (viewStart_ == viewEnd_ && !nextView()) break;
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(viewEnd_ - viewStart_, count - skipped));
+    viewStart_ += n;
     consumed_ += n;
     skipped += n;
   }

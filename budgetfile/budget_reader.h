@@ -14,7 +14,7 @@
 
 namespace varnostelk {
 
-// Reads the budget file (unit 12) record by record through one buffer of its own. Every
+// Reads the budget file (unit 12) record by record, where the source holds its bytes. Every
 // failure throws RunFailure naming unit 12, the file and the byte offset where it happened.
 // As RecordData it hands out the data part of the record last read: the grid values after
 // startGridValues, the list entries after readRecordForm; as RecordData<float> for a file of
@@ -41,7 +41,7 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   // in cell order, so that a grid is worked on while its values are still in the cache. Cells
   // no piece covers hold 0 (the lower layers of form 4, layers no form-3 indicator names).
   // Form 3 reads its layer indicators and values here, rejecting an indicator outside
-  // 1..layers; forms 0, 1 and 4 stream through the reader's buffer, and the end of the file
+  // 1..layers; forms 0, 1 and 4 stream from where the source holds them, and the end of the file
   // inside the data part is reported when the piece it cuts short is asked for. Other forms
   // give no piece.
   void startGridValues(std::int32_t storageForm);
@@ -66,13 +66,12 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   [[noreturn]] void fail(std::string_view what, std::uint64_t atOffset) const override;
 
  private:
-  // Copies up to `count` bytes through the buffer; fewer only at the end of the file. Reads of
-  // a buffer's size or more go straight into `destination`.
+  // Copies up to `count` bytes; fewer only at the end of the file.
   std::size_t readAvailable(std::byte* destination, std::size_t count);
-  // Discards up to `count` bytes through the buffer; returns how many there were.
+  // Discards up to `count` bytes; returns how many there were.
   std::uint64_t skipAvailable(std::uint64_t count);
-  // Moves what is left in the buffer to its start and fills the rest; returns the bytes read.
-  std::size_t refill();
+  // Takes the next bytes of the source once those in view are used; false at the end of the file.
+  bool nextView();
   // Reads `count` bytes of the current record; the end of the file here is a failure.
   void readExactly(std::byte* destination, std::size_t count, std::string_view item);
   std::int32_t readInt(std::string_view item);
@@ -103,9 +102,11 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   ByteSource& source_;
   GridSize grid_{};
   bool gridSet_ = false;
-  LargeTable<std::byte> buffer_;
-  std::size_t bufferStart_ = 0;
-  std::size_t bufferEnd_ = 0;
+  // The bytes the source handed out last, and how far they are used.
+  const std::byte* view_ = nullptr;
+  std::size_t viewStart_ = 0;
+  std::size_t viewEnd_ = 0;
+  LargeTable<std::byte> alignedCopy_;
   std::uint64_t consumed_ = 0;
   std::size_t realBytes_;
   // Form 3: the layer indicators of a record, its values, and a layer of them in place (in

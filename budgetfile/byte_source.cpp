@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <utility>
 
+#include "budgetfile/descriptor_reads.h"
+#include "budgetfile/mapped_file_source.h"
+#include "common/large_table.h"
 #include "common/limits.h"
 #include "common/run_failure.h"
 
@@ -20,14 +22,17 @@ namespace {
 // Bytes held in memory: the budget files of tests and fuzzers.
 class MemoryByteSource final : public ByteSource {
  public:
-  MemoryByteSource(std::string bytes, std::string name)
-      : bytes_(std::move(bytes)), name_(std::move(name)) {}
+  MemoryByteSource(std::string bytes, std::string name, std::size_t viewBytes)
+      : bytes_(std::move(bytes)),
+        name_(std::move(name)),
+        viewBytes_(std::max<std::size_t>(viewBytes, 1)) {}
 
-  std::size_t read(std::byte* destination, std::size_t count) override {
-    const std::size_t n = std::min(count, bytes_.size() - position_);
-    if (n > 0) std::memcpy(destination, bytes_.data() + position_, n);
+  std::span<const std::byte> nextBytes() override {
+    const std::size_t n = std::min(viewBytes_, bytes_.size() - position_);
+    const std::span<const std::byte> view(
+        reinterpret_cast<const std::byte*>(bytes_.data()) + position_, n);
     position_ += n;
-    return n;
+    return view;
   }
   void rewind() override { position_ = 0; }
   std::size_t readAt(std::uint64_t offset, std::byte* destination,
@@ -42,44 +47,41 @@ class MemoryByteSource final : public ByteSource {
  private:
   std::string bytes_;
   std::string name_;
+  std::size_t viewBytes_;
   std::size_t position_ = 0;
 };
 
-std::string fileDescription(int unit) {
-  return unit == budgetFileUnit ? "the budget file" : "the file";
-}
+// Large enough that a file streams in few system calls, small enough to stay in cache.
+constexpr std::size_t readBufferBytes = 256 * 1024;
 
-std::string systemError(int error) { return std::strerror(error); }
-
-// A file of the file system, read with plain system calls; the caller buffers.
-class FileByteSource final : public ByteSource {
+// A file read with plain system calls into a buffer of its own.
+class ReadFileByteSource final : public ByteSource {
  public:
-  FileByteSource(int descriptor, std::string path, int unit, DescriptorRead readCall)
+  ReadFileByteSource(int descriptor, std::string path, int unit, DescriptorRead readCall)
       : descriptor_(descriptor),
         path_(std::move(path)),
         unit_(unit),
-        readCall_(std::move(readCall)) {}
-  FileByteSource(const FileByteSource&) = delete;
-  FileByteSource& operator=(const FileByteSource&) = delete;
-  ~FileByteSource() override { ::close(descriptor_); }
+        readCall_(std::move(readCall)),
+        buffer_(readBufferBytes) {}
+  ReadFileByteSource(const ReadFileByteSource&) = delete;
+  ReadFileByteSource& operator=(const ReadFileByteSource&) = delete;
+  ~ReadFileByteSource() override { ::close(descriptor_); }
 
-  std::size_t read(std::byte* destination, std::size_t count) override {
+  std::span<const std::byte> nextBytes() override {
     // A failure met after some bytes waits for the next call: the reader uses the bytes before
     // it first, as a read of those bytes alone would have.
     if (pendingError_ != 0) {
       const int error = pendingError_;
       pendingError_ = 0;
-      throw readFailure(error, position_);
+      throw fileReadFailure(error, unit_, path_, position_);
     }
     // One call may deliver less than asked for; only a return of 0 is the end of the file.
-    constexpr std::size_t largestCall = std::size_t{1} << 30;
     std::size_t total = 0;
-    while (total < count) {
-      const long got =
-          readCall_(descriptor_, destination + total, std::min(count - total, largestCall));
+    while (total < buffer_.size()) {
+      const long got = readCall_(descriptor_, buffer_.data() + total, buffer_.size() - total);
       if (got < 0) {
         if (errno == EINTR) continue;
-        if (total == 0) throw readFailure(errno, position_);
+        if (total == 0) throw fileReadFailure(errno, unit_, path_, position_);
         pendingError_ = errno;
         break;
       }
@@ -87,13 +89,13 @@ class FileByteSource final : public ByteSource {
       total += static_cast<std::size_t>(got);
     }
     position_ += total;
-    return total;
+    return buffer_.span().first(total);
   }
 
   void rewind() override {
     pendingError_ = 0;
     if (::lseek(descriptor_, 0, SEEK_SET) < 0) {
-      throw fileFailure("cannot rewind " + fileDescription(unit_) + ": " + systemError(errno),
+      throw fileFailure("cannot rewind " + fileDescription(unit_) + ": " + std::strerror(errno),
                         unit_, path_);
     }
     position_ = 0;
@@ -101,35 +103,17 @@ class FileByteSource final : public ByteSource {
 
   std::size_t readAt(std::uint64_t offset, std::byte* destination,
                      std::size_t count) const override {
-    std::size_t total = 0;
-    while (total < count) {
-      if (offset + total > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) break;
-      const ssize_t got = ::pread(descriptor_, destination + total, count - total,
-                                  static_cast<off_t>(offset + total));
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        throw fileFailureAtOffset(
-            "cannot read " + fileDescription(unit_) + ": " + systemError(errno), unit_, path_,
-            offset + total);
-      }
-      if (got == 0) break;
-      total += static_cast<std::size_t>(got);
-    }
-    return total;
+    return readDescriptorAt(descriptor_, unit_, path_, offset, destination, count);
   }
 
   const std::string& name() const override { return path_; }
 
  private:
-  RunFailure readFailure(int error, std::uint64_t offset) const {
-    return fileFailureAtOffset("cannot read " + fileDescription(unit_) + ": " + systemError(error),
-                               unit_, path_, offset);
-  }
-
   int descriptor_;
   std::string path_;
   int unit_;
   DescriptorRead readCall_;
+  LargeTable<std::byte> buffer_;
   std::uint64_t position_ = 0;
   int pendingError_ = 0;
 };
@@ -147,32 +131,30 @@ std::size_t ByteSource::readAt(std::uint64_t, std::byte*, std::size_t) const {
   throw RunFailure(name() + " cannot be read at an offset");
 }
 
-std::unique_ptr<ByteSource> makeMemoryByteSource(std::string bytes, std::string name) {
-  return std::make_unique<MemoryByteSource>(std::move(bytes), std::move(name));
+std::unique_ptr<ByteSource> makeMemoryByteSource(std::string bytes, std::string name,
+                                                 std::size_t viewBytes) {
+  return std::make_unique<MemoryByteSource>(std::move(bytes), std::move(name), viewBytes);
 }
 
-std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit) {
-  return openFileByteSource(path, unit, [](int descriptor, void* destination, std::size_t count) {
-    return static_cast<long>(::read(descriptor, destination, count));
-  });
-}
+namespace {
 
-std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit,
-                                               DescriptorRead readCall) {
+// Opens a file of the run for reading and checks that it can be read twice from its start;
+// returns the descriptor and what the system says of the file.
+int openRewindable(const std::string& path, int unit, struct stat& status) {
   int descriptor;
   // Without O_NONBLOCK a FIFO that no one writes to would hold the open forever.
   do {
     descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
-    throw fileFailure("cannot open " + fileDescription(unit) + ": " + systemError(errno), unit,
+    throw fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(errno), unit,
                       path);
   }
   // A directory opens for reading but yields no bytes; say so here rather than at the first read.
-  struct stat status {};
+  status = {};
   if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    throw fileFailure("cannot open " + fileDescription(unit) + ": " + systemError(EISDIR), unit,
+    throw fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(EISDIR), unit,
                       path);
   }
   // The first record is read twice, so the file must go back to its start: a pipe cannot.
@@ -188,10 +170,34 @@ std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     const int error = errno;
     ::close(descriptor);
-    throw fileFailure("cannot open " + fileDescription(unit) + ": " + systemError(error), unit,
+    throw fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(error), unit,
                       path);
   }
-  return std::make_unique<FileByteSource>(descriptor, path, unit, std::move(readCall));
+  return descriptor;
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit) {
+  struct stat status;
+  const int descriptor = openRewindable(path, unit, status);
+  if (S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (auto mapped =
+            mapFileByteSource(descriptor, path, unit, static_cast<std::uint64_t>(status.st_size))) {
+      return mapped;
+    }
+  }
+  return std::make_unique<ReadFileByteSource>(
+      descriptor, path, unit, [](int file, void* destination, std::size_t count) {
+        return static_cast<long>(::read(file, destination, count));
+      });
+}
+
+std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit,
+                                               DescriptorRead readCall) {
+  struct stat status;
+  const int descriptor = openRewindable(path, unit, status);
+  return std::make_unique<ReadFileByteSource>(descriptor, path, unit, std::move(readCall));
 }
 
 }  // namespace varnostelk

@@ -31,7 +31,7 @@ class SharedBlockSink : public BlockSink {
 std::unique_ptr<ByteSource> MemoryEnvironment::openBytes(const std::string& path, int unit) {
   auto file = files.find(path);
   if (file == files.end()) throw fileFailure("cannot open the file: no such file", unit, path);
-  return makeMemoryByteSource(file->second, path);
+  return makeMemoryByteSource(file->second, path, viewBytes);
 }
 
 std::unique_ptr<LineSource> MemoryEnvironment::openText(const std::string& path, int unit) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "budgetfile/byte_source.h"
 #include "driver/run_environment.h"
 #include "listing/line_sink.h"
 
@@ -14,6 +15,8 @@ namespace varnostelk {
 class MemoryEnvironment : public RunEnvironment {
  public:
   std::map<std::string, std::string> files;
+  // How many bytes of a file read as bytes are handed out at once.
+  std::size_t viewBytes = defaultMemoryViewBytes;
 
   std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) override;
   std::unique_ptr<LineSource> openText(const std::string& path, int unit) override;

@@ -1,7 +1,8 @@
 // The budget file of a whole run in memory: the reader of every storage form, accumulation and
 // the reports and the budget table. The zone file is made to fit the grid of the input's first
-// record. A file that runs to its end is run again widened to double precision, which must give
-// the same listing.
+// record. Every file is run again with its bytes handed out a few at a time, which must give the
+// same outcome; a file that runs to its end is run again widened to double precision, which
+// must give the same listing.
 #include <sstream>
 #include <string>
 #include <utility>
@@ -23,10 +24,13 @@ using namespace varnostelk;
 struct Run {
   int status = 0;
   std::string listing;
+  std::string errors;
 };
 
-Run runWhole(std::string budgetFile, const std::string& zoneFile) {
+Run runWhole(std::string budgetFile, const std::string& zoneFile,
+             std::size_t viewBytes = defaultMemoryViewBytes) {
   MemoryEnvironment environment;
+  environment.viewBytes = viewBytes;
   environment.files["M2.ZON"] = zoneFile;
   environment.files["M2.BUD"] = std::move(budgetFile);
   std::ostringstream errors;
@@ -36,7 +40,7 @@ Run runWhole(std::string budgetFile, const std::string& zoneFile) {
   settings.csvFile = "budgets.csv";
   const int status = VARNOS(environment, errors, settings);
   fuzz::checkRunOutcome(status, errors.str(), environment);
-  return {status, environment.listing()};
+  return {status, environment.listing(), errors.str()};
 }
 
 bool readsAsDoublePrecision(const std::string& budgetFile) {
@@ -50,7 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string budgetFile(reinterpret_cast<const char*>(data), size);
   const std::string zoneFile = fuzz::zoneFileFitting(budgetFile);
   const std::optional<std::string> widened = fuzz::widenedToDoublePrecision(budgetFile);
+  // Values, headers and list entries then lie across the ends of views at every offset.
+  const std::size_t viewBytes = 1 + size % 61;
+  const Run inPieces = runWhole(budgetFile, zoneFile, viewBytes);
   const Run run = runWhole(std::move(budgetFile), zoneFile);
+  if (inPieces.status != run.status || inPieces.listing != run.listing ||
+      inPieces.errors != run.errors) {
+    fuzz::reportFinding("the file read " + std::to_string(viewBytes) +
+                            " bytes at a time must give the same outcome",
+                        inPieces.errors + inPieces.listing);
+  }
   // A lone small record widened may still read as single precision; that file is another.
   if (run.status != 0 || !widened || !readsAsDoublePrecision(*widened)) return 0;
   const Run again = runWhole(*widened, zoneFile);

@@ -14,10 +14,10 @@
 namespace varnostelk {
 namespace {
 
-std::string readUpTo(ByteSource& source, std::size_t count) {
-  std::string bytes(count, '\0');
-  bytes.resize(source.read(reinterpret_cast<std::byte*>(bytes.data()), count));
-  return bytes;
+// The next view of the source, as text.
+std::string nextText(ByteSource& source) {
+  const std::span<const std::byte> view = source.nextBytes();
+  return std::string(reinterpret_cast<const char*>(view.data()), view.size());
 }
 
 std::string failureOf(const std::string& path) {
@@ -48,23 +48,21 @@ TEST(FileByteSource, ReadsToTheEndAndRewinds) {
   writer.save(path);
   auto source = openFileByteSource(path, budgetFileUnit);
   EXPECT_EQ(source->name(), path);
-  EXPECT_EQ(readUpTo(*source, 4), "0123");
-  EXPECT_EQ(readUpTo(*source, 100), "456789");
-  EXPECT_EQ(readUpTo(*source, 100), "");
+  EXPECT_EQ(nextText(*source), "0123456789");
+  EXPECT_EQ(nextText(*source), "");
   source->rewind();
-  EXPECT_EQ(readUpTo(*source, 3), "012");
+  EXPECT_EQ(nextText(*source), "0123456789");
   std::remove(path.c_str());
 }
 
 TEST(MemoryByteSource, ReadsToTheEndAndRewinds) {
-  auto source = makeMemoryByteSource("abcdef", "in memory");
+  auto source = makeMemoryByteSource("abcdef", "in memory", 5);
   EXPECT_EQ(source->name(), "in memory");
-  EXPECT_EQ(readUpTo(*source, 5), "abcde");
-  EXPECT_EQ(readUpTo(*source, 5), "f");
-  EXPECT_EQ(readUpTo(*source, 5), "");
+  EXPECT_EQ(nextText(*source), "abcde");
+  EXPECT_EQ(nextText(*source), "f");
+  EXPECT_EQ(nextText(*source), "");
   source->rewind();
-  EXPECT_EQ(readUpTo(*source, 0), "");
-  EXPECT_EQ(readUpTo(*source, 6), "abcdef");
+  EXPECT_EQ(nextText(*source), "abcde");
 }
 
 std::string readAt(const ByteSource& source, std::uint64_t offset, std::size_t count) {
@@ -75,12 +73,12 @@ std::string readAt(const ByteSource& source, std::uint64_t offset, std::size_t c
 
 // Reads at offsets leave the position of sequential reading where it was.
 void expectReadsAtOffsets(ByteSource& source) {
-  EXPECT_EQ(readUpTo(source, 2), "01");
+  EXPECT_EQ(nextText(source), "0123456789");
   EXPECT_EQ(readAt(source, 7, 2), "78");
   EXPECT_EQ(readAt(source, 8, 5), "89");
   EXPECT_EQ(readAt(source, 10, 5), "");
   EXPECT_EQ(readAt(source, 0xFFFFFFFFFFFFFFF0u, 5), "");
-  EXPECT_EQ(readUpTo(source, 3), "234");
+  EXPECT_EQ(nextText(source), "");
 }
 
 TEST(FileByteSource, ReadsAtOffsets) {

@@ -223,7 +223,7 @@ TEST(Detection, StrayBytesAfterALoneSingleRecordNeverMakeItDouble) {
 TEST(Detection, AFileThatCannotBeReadAtAnOffsetIsSinglePrecision) {
   class SequentialOnly final : public ByteSource {
    public:
-    std::size_t read(std::byte*, std::size_t) override { return 0; }
+    std::span<const std::byte> nextBytes() override { return {}; }
     void rewind() override {}
     const std::string& name() const override { return name_; }
 

@@ -1,6 +1,7 @@
 // Long files of random records of every form, read back through the reader's buffer: records
 // straddle refills at every alignment, and grids larger than the buffer are read past it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -121,12 +122,16 @@ RandomFile writeRandomFile(BudgetFileWriter::Grid writerGrid, int recordCount, s
   return file;
 }
 
+// Where the reader takes the file's bytes from.
+enum class Source { memory, mappedFile, readFile };
+
 struct RoundTripCase {
   std::string name;
   BudgetFileWriter::Grid grid;
   int recordCount;
-  bool fromDisk;
+  Source from;
   ListReading lists;
+  std::size_t viewBytes = defaultMemoryViewBytes;  // Source::memory
 };
 
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
@@ -140,13 +145,19 @@ TEST_P(RoundTrip, EveryRecordReadsBackAsWritten) {
 
   std::unique_ptr<ByteSource> source;
   const std::string path = scratchPath("round_trip_" + c.name + ".bud");
-  if (c.fromDisk) {
+  if (c.from == Source::memory) {
+    source = makeMemoryByteSource(file.bytes, testFileName, c.viewBytes);
+  } else {
     BudgetFileWriter saved(c.grid);
     saved.appendBytes(file.bytes);
     saved.save(path);
-    source = openFileByteSource(path, budgetFileUnit);
-  } else {
-    source = makeMemoryByteSource(file.bytes, testFileName);
+    source =
+        c.from == Source::mappedFile
+            ? openFileByteSource(path, budgetFileUnit)
+            : openFileByteSource(path, budgetFileUnit,
+                                 [](int descriptor, void* destination, std::size_t count) {
+                                   return static_cast<long>(::read(descriptor, destination, count));
+                                 });
   }
   BudgetReader reader(*source);
   reader.setGrid(grid);
@@ -169,19 +180,36 @@ TEST_P(RoundTrip, EveryRecordReadsBackAsWritten) {
     reader.rewind();
     EXPECT_EQ(reader.offset(), 0u);
   }
-  if (c.fromDisk) std::remove(path.c_str());
+  if (c.from != Source::memory) std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buffering, RoundTrip,
     ::testing::Values(
-        // Small records: many per buffer, cut by refills at every alignment.
-        RoundTripCase{"SmallGridFromMemory", {7, 5, 3}, 600, false, ListReading::entryByEntry},
-        RoundTripCase{"SmallGridFromDisk", {7, 5, 3}, 600, true, ListReading::entryByEntry},
-        RoundTripCase{"SmallGridSkippingLists", {7, 5, 3}, 600, true, ListReading::skipped},
-        // Grids of 960,000 bytes: read past the buffer into their place.
-        RoundTripCase{"LargeGridFromMemory", {400, 300, 2}, 12, false, ListReading::entryByEntry},
-        RoundTripCase{"LargeGridFromDisk", {400, 300, 2}, 12, true, ListReading::skipped}),
+        // Small records: many to a view, cut by the ends of views at every alignment.
+        RoundTripCase{
+            "SmallGridFromMemory", {7, 5, 3}, 600, Source::memory, ListReading::entryByEntry},
+        RoundTripCase{"SmallGridInViewsOf7Bytes",
+                      {7, 5, 3},
+                      600,
+                      Source::memory,
+                      ListReading::entryByEntry,
+                      7},
+        RoundTripCase{
+            "SmallGridInViewsOf1Byte", {7, 5, 3}, 600, Source::memory, ListReading::skipped, 1},
+        RoundTripCase{
+            "SmallGridMapped", {7, 5, 3}, 600, Source::mappedFile, ListReading::entryByEntry},
+        RoundTripCase{"SmallGridRead", {7, 5, 3}, 600, Source::readFile, ListReading::entryByEntry},
+        RoundTripCase{
+            "SmallGridSkippingLists", {7, 5, 3}, 600, Source::mappedFile, ListReading::skipped},
+        // Grids of 960,000 bytes, beyond a view of memory or a read buffer, and a file larger
+        // than a mapped window.
+        RoundTripCase{
+            "LargeGridFromMemory", {400, 300, 2}, 12, Source::memory, ListReading::entryByEntry},
+        RoundTripCase{
+            "LargeGridMapped", {400, 300, 2}, 12, Source::mappedFile, ListReading::skipped},
+        RoundTripCase{
+            "LargeGridRead", {400, 300, 2}, 12, Source::readFile, ListReading::entryByEntry}),
     [](const auto& instance) { return instance.param.name; });
 
 TEST(Rewind, InsideARecordStartsAgainAtTheFirstHeader) {

@@ -1,0 +1,137 @@
+// A budget file mapped into memory: read in windows, followed when it grows, and reported, not
+// crashed on, when it becomes shorter while it is read.
+#include "budgetfile/mapped_file_source.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "budgetfile/budget_reader.h"
+#include "budgetfile/byte_source.h"
+#include "common/limits.h"
+#include "common/run_failure.h"
+#include "reader_test_support.h"
+#include "tests/scratch_directory.h"
+#include "tools/budget_writer/budget_file_writer.h"
+
+namespace varnostelk::testing {
+namespace {
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string viewText(std::span<const std::byte> view) {
+  return std::string(reinterpret_cast<const char*>(view.data()), view.size());
+}
+
+std::string failureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const RunFailure& failure) {
+    return failure.what();
+  }
+  return "no failure";
+}
+
+TEST(MappedFile, ReadsAFileLongerThanAWindowInWindowsAndAgainAfterRewind) {
+  std::string bytes(mappedWindowBytes + 5000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
+  const std::string path = scratchPath("mapped_windows.bud");
+  writeFile(path, bytes);
+  auto source = openFileByteSource(path, budgetFileUnit);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    std::string read;
+    std::size_t views = 0;
+    while (true) {
+      const auto view = source->nextBytes();
+      if (view.empty()) break;
+      EXPECT_LE(view.size(), mappedWindowBytes);
+      read += viewText(view);
+      ++views;
+    }
+    EXPECT_EQ(views, 2u);
+    EXPECT_TRUE(read == bytes);
+    source->rewind();
+  }
+  std::remove(path.c_str());
+}
+
+TEST(MappedFile, AFileThatGrowsIsReadToItsNewEnd) {
+  const std::string path = scratchPath("mapped_growing.bud");
+  writeFile(path, "0123456789");
+  auto source = openFileByteSource(path, budgetFileUnit);
+  EXPECT_EQ(viewText(source->nextBytes()), "0123456789");
+  EXPECT_EQ(viewText(source->nextBytes()), "");
+  std::ofstream(path, std::ios::binary | std::ios::app) << "abc";
+  EXPECT_EQ(viewText(source->nextBytes()), "abc");
+  EXPECT_EQ(viewText(source->nextBytes()), "");
+  std::remove(path.c_str());
+}
+
+// Another program cuts the file short after its first record is read: the pages it lost read
+// as zeros, and the run stops at the next record (or at the first fault found in the zeros)
+// with the offset of the first lost byte, instead of ending by a bus error.
+TEST(MappedFile, AFileCutShortWhileItIsReadFailsAtTheFirstLostByte) {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  ASSERT_GT(page, 0);
+  const GridSize grid = gridOf(3000, 1, 1);
+  BudgetFileWriter writer({3000, 1, 1});
+  writer.writeCompactGrid(1, 1, "         STORAGE", std::vector<float>(3000, 1.0f));
+  writer.writeCompactGrid(1, 1, "        RECHARGE", std::vector<float>(3000, 2.0f));
+  writer.writeCompactGrid(2, 1, "         STORAGE", std::vector<float>(3000, 3.0f));
+  const std::string path = scratchPath("mapped_cut_short.bud");
+  writer.save(path);
+  // Inside the second record's values, past its headers.
+  const auto pageBytes = static_cast<std::uint64_t>(page);
+  const std::uint64_t secondValues = 2 * (36 + 16) + 3000 * 4;
+  const std::uint64_t cut = (secondValues / pageBytes + 1) * pageBytes;
+  ASSERT_LT(cut, secondValues + 3000 * 4);
+  ASSERT_GT(writer.bytes().size(), cut + static_cast<std::uint64_t>(page));
+  const std::string message =
+      "the budget file became shorter while it was being read (unit 12, "
+      "file " +
+      path + ", byte offset " + std::to_string(cut) + ")";
+
+  for (const bool throughAFault : {false, true}) {
+    SCOPED_TRACE(throughAFault);
+    writer.save(path);
+    auto source = openFileByteSource(path, budgetFileUnit);
+    BudgetReader reader(*source);
+    reader.setGrid(grid);
+    RecordForm form;
+    auto header = reader.readRecordHeader();
+    ASSERT_TRUE(header.has_value());
+    reader.readRecordForm(*header, form);
+    EXPECT_EQ(readGrid(reader, grid, form.storageForm), std::vector<float>(3000, 1.0f));
+
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+    header = reader.readRecordHeader();
+    ASSERT_TRUE(header.has_value());
+    reader.readRecordForm(*header, form);
+    const std::vector<float> values = readGrid(reader, grid, form.storageForm);
+    EXPECT_EQ(values.back(), 0.0f);
+    if (throughAFault) {
+      EXPECT_EQ(failureOf([&] { reader.fail("a fault of the zeros", reader.offset()); }), message);
+    } else {
+      EXPECT_EQ(failureOf([&] { reader.readRecordHeader(); }), message);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+TEST(MappedFile, AnEmptyFileIsReadAsEmpty) {
+  const std::string path = scratchPath("mapped_empty.bud");
+  writeFile(path, "");
+  auto source = openFileByteSource(path, budgetFileUnit);
+  EXPECT_TRUE(source->nextBytes().empty());
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
