@@ -5,7 +5,10 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "common/limits.h"
 #include "common/message_text.h"
@@ -187,21 +190,43 @@ void BudgetReader::startGridValues(std::int32_t storageForm) {
   const std::size_t cellCount = cellsOf(grid_.cellCount);
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   if (storageForm == 3) {
-    const std::span<std::int32_t> indicators = layerIndicators_.span().first(cellsPerLayer);
     const std::uint64_t indicatorsOffset = consumed_;
-    readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
-                "the layer indicators");
-    checkLayerIndicators(indicators, indicatorsOffset);
-    if (realBytes_ == sizeof(double)) {
+    const std::size_t indicatorBytes = cellsPerLayer * numberBytes;
+    // Indicators and values are used where they lie when the source holds them whole and in
+    // line, as it mostly does; else they are copied into the reader's tables.
+    const std::byte* inPlace = nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(view_ + viewStart_);
+    if (viewEnd_ - viewStart_ >= indicatorBytes + cellsPerLayer * realBytes_ &&
+        start % numberBytes == 0 && (start + indicatorBytes) % realBytes_ == 0) {
+      inPlace = view_ + viewStart_;
+    }
+    if (inPlace != nullptr) {
+      streamIndicators_ = reinterpret_cast<const std::int32_t*>(inPlace);
+    } else {
+      const std::span<std::int32_t> indicators = layerIndicators_.span().first(cellsPerLayer);
+      readExactly(reinterpret_cast<std::byte*>(indicators.data()), indicators.size_bytes(),
+                  "the layer indicators");
+      streamIndicators_ = indicators.data();
+    }
+    const std::span<const std::int32_t> indicators(streamIndicators_, cellsPerLayer);
+    // The values follow the indicators; the indicators are checked before the values are read.
+    const auto [lowest, highest] = layerRange(indicators, indicatorsOffset);
+    if (inPlace != nullptr) {
+      const std::size_t bytes = indicatorBytes + cellsPerLayer * realBytes_;
+      viewStart_ += bytes;
+      consumed_ += bytes;
+      streamLayerValues_ = inPlace + indicatorBytes;
+    } else if (realBytes_ == sizeof(double)) {
       readReals(doubleLayers_.values.span().first(cellsPerLayer), "the data");
+      streamLayerValues_ = reinterpret_cast<const std::byte*>(doubleLayers_.values.data());
     } else {
       readReals(floatLayers_.values.span().first(cellsPerLayer), "the data");
+      streamLayerValues_ = reinterpret_cast<const std::byte*>(floatLayers_.values.data());
     }
-    const auto [lowest, highest] = std::minmax_element(indicators.begin(), indicators.end());
     gridStream_ = GridStream::layers;
-    streamAllOneLayer_ = cellsPerLayer == 0 || *lowest == *highest;
-    streamLayer_ = cellsPerLayer > 0 ? *lowest : 1;
-    streamLastLayer_ = cellsPerLayer > 0 ? *highest : 0;
+    streamAllOneLayer_ = cellsPerLayer == 0 || lowest == highest;
+    streamLayer_ = cellsPerLayer > 0 ? lowest : 1;
+    streamLastLayer_ = cellsPerLayer > 0 ? highest : 0;
     return;
   }
   gridStream_ = GridStream::file;
@@ -282,18 +307,22 @@ bool BudgetReader::nextLayerChunk(GridChunk<Value>& chunk) {
   const std::int32_t layer = streamLayer_++;
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
   chunk.firstCell = static_cast<std::size_t>(layer - 1) * cellsPerLayer;
-  LayerTables<Value>& tables = layerTables<Value>();
+  const auto* values = reinterpret_cast<const Value*>(streamLayerValues_);
   if (streamAllOneLayer_) {
-    chunk.values = tables.values.span().first(cellsPerLayer);
+    chunk.values = {values, cellsPerLayer};
     return true;
   }
-  const std::int32_t* indicators = layerIndicators_.data();
-  const Value* values = tables.values.data();
-  Value* piece = tables.piece.data();
+  // The layer's values in place, +0.0 elsewhere: a mask of the bits rather than a branch, so
+  // that the compiler works on many cells at once.
+  using Bits = std::conditional_t<sizeof(Value) == 4, std::uint32_t, std::uint64_t>;
+  const std::int32_t* indicators = streamIndicators_;
+  const auto* valueBits = reinterpret_cast<const Bits*>(values);
+  Value* piece = layerTables<Value>().piece.data();
+  auto* pieceBits = reinterpret_cast<Bits*>(piece);
   for (std::size_t p = 0; p < cellsPerLayer; ++p) {
-    piece[p] = indicators[p] == layer ? values[p] : Value{0};
+    pieceBits[p] = valueBits[p] & (Bits{0} - static_cast<Bits>(indicators[p] == layer));
   }
-  chunk.values = tables.piece.span().first(cellsPerLayer);
+  chunk.values = {piece, cellsPerLayer};
   return true;
 }
 
@@ -460,16 +489,27 @@ void BudgetReader::checkSizesAgainstGrid(const BudgetRecordHeader& header) const
   differs(std::llabs(header.layerCount), grid_.layers, "layers", 32);
 }
 
-void BudgetReader::checkLayerIndicators(std::span<const std::int32_t> indicators,
-                                        std::uint64_t firstOffset) const {
-  for (std::size_t p = 0; p < indicators.size(); ++p) {
-    if (indicators[p] < 1 || indicators[p] > grid_.layers) {
-      fail("record " + recordName() + " places row-column position " + std::to_string(p + 1) +
-               " in layer " + std::to_string(indicators[p]) + "; the grid has layers 1 to " +
-               std::to_string(grid_.layers),
-           firstOffset + p * numberBytes);
+std::pair<std::int32_t, std::int32_t> BudgetReader::layerRange(
+    std::span<const std::int32_t> indicators, std::uint64_t firstOffset) const {
+  // The lowest and highest in one pass without an early exit, which the compiler does many
+  // cells at a time; the first indicator outside the grid is looked for only when there is one.
+  std::int32_t lowest = std::numeric_limits<std::int32_t>::max();
+  std::int32_t highest = std::numeric_limits<std::int32_t>::min();
+  for (const std::int32_t layer : indicators) {
+    lowest = std::min(lowest, layer);
+    highest = std::max(highest, layer);
+  }
+  if (!indicators.empty() && (lowest < 1 || highest > grid_.layers)) {
+    for (std::size_t p = 0; p < indicators.size(); ++p) {
+      if (indicators[p] < 1 || indicators[p] > grid_.layers) {
+        fail("record " + recordName() + " places row-column position " + std::to_string(p + 1) +
+                 " in layer " + std::to_string(indicators[p]) + "; the grid has layers 1 to " +
+                 std::to_string(grid_.layers),
+             firstOffset + p * numberBytes);
+      }
     }
   }
+  return {lowest, highest};
 }
 
 void BudgetReader::failEndOfFile(std::string_view item, std::uint64_t itemOffset,

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "budgetfile/budget_record.h"
 #include "budgetfile/byte_source.h"
@@ -88,8 +89,9 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   void requireRealsOf() const;
   std::uint64_t entryBytes(std::int32_t valuesPerEntry) const;
   void checkSizesAgainstGrid(const BudgetRecordHeader& header) const;
-  void checkLayerIndicators(std::span<const std::int32_t> indicators,
-                            std::uint64_t firstOffset) const;
+  // The lowest and highest layer a form-3 record names; rejects one outside 1..layers.
+  std::pair<std::int32_t, std::int32_t> layerRange(std::span<const std::int32_t> indicators,
+                                                   std::uint64_t firstOffset) const;
   template <typename Value>
   bool nextStreamedChunk(GridChunk<Value>& chunk);
   template <typename Value>
@@ -128,7 +130,10 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   std::uint64_t streamValuesLeft_ = 0;  // GridStream::file: values still in the file
   std::uint64_t streamDataOffset_ = 0;
   std::uint64_t streamDataBytes_ = 0;
-  bool streamAllOneLayer_ = false;  // GridStream::layers
+  // GridStream::layers: the record's indicators and values, in the source or in the tables.
+  const std::int32_t* streamIndicators_ = nullptr;
+  const std::byte* streamLayerValues_ = nullptr;
+  bool streamAllOneLayer_ = false;
   std::int32_t streamLayer_ = 0;
   std::int32_t streamLastLayer_ = 0;
   // The list entries last handed out: where the first began and the size of one.

@@ -35,8 +35,9 @@ struct GridRead {
 };
 
 // Reads every record; grid-form records in pieces, list entries one by one.
-std::vector<GridRead> readGrids(const std::string& bytes, const GridSize& grid) {
-  auto source = makeMemoryByteSource(bytes, testFileName);
+std::vector<GridRead> readGrids(const std::string& bytes, const GridSize& grid,
+                                std::size_t viewBytes = defaultMemoryViewBytes) {
+  auto source = makeMemoryByteSource(bytes, testFileName, viewBytes);
   BudgetReader reader(*source);
   reader.setGrid(grid);
   std::vector<GridRead> reads;
@@ -57,9 +58,11 @@ std::vector<GridRead> readGrids(const std::string& bytes, const GridSize& grid) 
         EXPECT_GE(chunk.firstCell, covered) << "pieces overlap or go back";
         EXPECT_FALSE(chunk.values.empty());
         EXPECT_LE(chunk.firstCell + chunk.values.size(), read.grid.size());
-        // A piece of the buffer (256 KB) or, for layer indicators, one layer.
+        // A piece of a view (or of the copy made of values across views) or, for layer
+        // indicators, one layer.
         EXPECT_LE(chunk.values.size(),
-                  std::max<std::size_t>(65536, static_cast<std::size_t>(grid.cellsPerLayer)));
+                  std::max<std::size_t>(std::max<std::size_t>(viewBytes / 4, 65536),
+                                        static_cast<std::size_t>(grid.cellsPerLayer)));
         std::copy(chunk.values.begin(), chunk.values.end(), read.grid.begin() + chunk.firstCell);
         covered = chunk.firstCell + chunk.values.size();
       }
@@ -131,16 +134,22 @@ std::vector<std::vector<float>> everyGridFormValues() {
           numbered(cells, 11.0f)};
 }
 
+// Whatever the source holds at once: the whole file (values used where they lie), the usual
+// view, and views whose ends cut values, headers and layer indicators at every alignment.
 TEST(GridStreaming, PiecesGiveTheValueOfEveryCell) {
   const GridSize grid = gridOf(bigGrid.columns, bigGrid.rows, bigGrid.layers);
   const std::string bytes = everyGridForm();
-  const std::vector<GridRead> pieces = readGrids(bytes, grid);
   const std::vector<std::vector<float>> expected = everyGridFormValues();
-  ASSERT_EQ(pieces.size(), expected.size());
-  for (std::size_t r = 0; r < pieces.size(); ++r) {
-    EXPECT_TRUE(pieces[r].grid == expected[r]) << "record " << r + 1;
+  for (const std::size_t viewBytes :
+       {bytes.size(), defaultMemoryViewBytes, std::size_t{4093}, std::size_t{7}}) {
+    SCOPED_TRACE(viewBytes);
+    const std::vector<GridRead> pieces = readGrids(bytes, grid, viewBytes);
+    ASSERT_EQ(pieces.size(), expected.size());
+    for (std::size_t r = 0; r < pieces.size(); ++r) {
+      EXPECT_TRUE(pieces[r].grid == expected[r]) << "record " << r + 1;
+    }
+    EXPECT_EQ(pieces.back().endOffset, bytes.size());
   }
-  EXPECT_EQ(pieces.back().endOffset, bytes.size());
 }
 
 TEST(GridStreaming, TheWorkedLayerIndicatorExampleInPieces) {
