@@ -223,7 +223,7 @@ class ZoneArrayInput {
       } catch (const RunFailure& failure) {
         throw inLayerRow(layer, row, failure);
       }
-      if (!negative) {
+      if (!negative && !withinKnownZones(rowCells)) {
         for (std::size_t column = 0; column < columns; ++column) {
           const std::int32_t zone = rowCells[column];
           if (zone >= 0 && zone <= highestZone_) continue;
@@ -245,6 +245,18 @@ class ZoneArrayInput {
       throw negative->failure("the zone number " + std::to_string(negativeZone_) + " at " +
                               negative->cell() + " is negative");
     }
+  }
+
+  // True when every zone of the row lies in 0..highestZone_, as in most rows: then the row
+  // neither stops the run nor raises the highest zone. Comparisons or-ed together without an
+  // early exit, which the compiler does many cells at a time.
+  bool withinKnownZones(std::span<const std::int32_t> zones) const {
+    const std::int32_t highest = highestZone_;
+    std::uint32_t outside = 0;
+    for (const std::int32_t zone : zones) {
+      outside |= static_cast<std::uint32_t>(zone < 0) | static_cast<std::uint32_t>(zone > highest);
+    }
+    return outside == 0;
   }
 
   EditLayout parseRowLayout(std::int32_t layer, const std::string& rowFormat,
