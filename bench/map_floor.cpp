@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: map_floor FILE [WINDOW_MIB]\n");
     return 2;
   }
-  const long mebibytes = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 8;
+  const long mebibytes = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 4;
   if (mebibytes < 1 || mebibytes > 1024) {
     std::fprintf(stderr, "map_floor: WINDOW_MIB must be 1 to 1024\n");
     return 2;

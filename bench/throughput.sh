@@ -11,7 +11,7 @@
 # --max-cells, whose MB/s is set beside that of the 1,000,000-cell run), warms the page cache,
 # then over several rounds times in turn `cat M2.BUD`, the read floor (the budget file read
 # through a 256 KiB buffer, doing nothing with it, as a reader that copies the file would), the
-# map floor (the file mapped in windows of the reader's, 8 MiB, and every 64-byte line of it
+# map floor (the file mapped in windows of the reader's, 4 MiB, and every 64-byte line of it
 # loaded once, as the program reads a budget file), the program and the baseline program. It prints the medians of the times and of the ratios of
 # each round, MB/s of the budget file and peak resident memory, and checks that the baseline
 # writes the same listing (not for the 10,000,000-cell run, beyond the default capacity that

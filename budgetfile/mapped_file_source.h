@@ -21,6 +21,6 @@ std::unique_ptr<ByteSource> mapFileByteSource(int descriptor, const std::string&
                                               std::uint64_t size);
 
 // The bytes of the window a mapped source holds at most (more when one item needs them).
-inline constexpr std::size_t mappedWindowBytes = std::size_t{8} << 20;
+inline constexpr std::size_t mappedWindowBytes = std::size_t{4} << 20;
 
 }  // namespace varnostelk
