@@ -15,9 +15,18 @@ constexpr std::size_t listingBufferSize = std::size_t{1} << 20;
 
 constexpr char lineEnd[] = {'\r', '\n'};
 
+// The program writes from one thread: the stream need not be locked for every line.
+std::size_t writeBytes(const char* bytes, std::size_t count, std::FILE* file) {
+#if defined(__GLIBC__)
+  return fwrite_unlocked(bytes, 1, count, file);
+#else
+  return std::fwrite(bytes, 1, count, file);
+#endif
+}
+
 bool writeWithLineEnd(std::FILE* file, std::string_view line) {
-  return std::fwrite(line.data(), 1, line.size(), file) == line.size() &&
-         std::fwrite(lineEnd, 1, sizeof(lineEnd), file) == sizeof(lineEnd);
+  return writeBytes(line.data(), line.size(), file) == line.size() &&
+         writeBytes(lineEnd, sizeof(lineEnd), file) == sizeof(lineEnd);
 }
 
 std::string reason(std::string_view what, int error) {
