@@ -41,7 +41,9 @@ std::string reason(std::string_view what, int error) {
 }  // namespace
 
 ListingFile::ListingFile(std::string path) : path_(std::move(path)) {
-  buffer_ = std::make_unique<char[]>(listingBufferSize);
+  // Left unset: the stream writes only what it put there, and a short listing touches little
+  // of it.
+  buffer_ = std::make_unique_for_overwrite<char[]>(listingBufferSize);
   errno = 0;
   file_ = std::fopen(path_.c_str(), "wb");
   if (file_ == nullptr) {

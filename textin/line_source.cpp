@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "common/run_failure.h"
@@ -57,7 +58,11 @@ class StringLineSource : public LineSource {
 class FileLineSource : public LineSource {
  public:
   FileLineSource(std::FILE* file, std::string name, int unit)
-      : file_(file), unit_(unit), name_(std::move(name)), block_(blockSize) {}
+      : file_(file),
+        unit_(unit),
+        name_(std::move(name)),
+        // Left unset: only the bytes a read puts there are ever looked at.
+        block_(std::make_unique_for_overwrite<char[]>(blockSize)) {}
   ~FileLineSource() override { std::fclose(file_); }
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;
@@ -68,7 +73,7 @@ class FileLineSource : public LineSource {
     for (;;) {
       if (begin_ == end_ && !refill()) break;
       anyByte = true;
-      const char* start = block_.data() + begin_;
+      const char* start = block_.get() + begin_;
       const std::size_t available = end_ - begin_;
       const auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', available));
       if (lineFeed == nullptr) {
@@ -96,7 +101,7 @@ class FileLineSource : public LineSource {
 
   bool refill() {
     if (endOfFile_) return false;
-    const std::size_t count = std::fread(block_.data(), 1, block_.size(), file_);
+    const std::size_t count = std::fread(block_.get(), 1, blockSize, file_);
     if (count == 0) {
       if (std::ferror(file_)) {
         const int error = errno;
@@ -136,7 +141,7 @@ class FileLineSource : public LineSource {
   std::FILE* file_;
   int unit_;
   std::string name_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool endOfFile_ = false;
