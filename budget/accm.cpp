@@ -108,14 +108,7 @@ void addOrdinaryTerm(ZoneFlowTally& tally, const RecordForm& form, RecordData<Va
     } else {
       ZoneTermSums& sums = state.termSums();
       sums.start(tally, slot);
-      const std::span<const ZoneRun> runs = state.zoned().runs();
-      while (data.nextGridChunk(chunk)) {
-        if (runs.empty()) {
-          sums.add(zones, chunk.firstCell, chunk.values);
-        } else {
-          sums.add(runs, chunk.firstCell, chunk.values);
-        }
-      }
+      while (data.nextGridChunk(chunk)) sums.add(zones, chunk.firstCell, chunk.values);
       sums.storeTo(tally, slot);
     }
   });

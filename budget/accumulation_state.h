@@ -23,7 +23,11 @@ class AccumulationState {
   AccumulationState(ZoneNumbers zones, const GridSize& grid, ZonedGridLimits limits = {})
       : zoned_(zones, grid, limits),
         constantHead_(static_cast<std::size_t>(grid.cellCount)),
+        termSums_(zoned_.runs()),
         wholeGrid_(static_cast<std::size_t>(grid.cellCount)) {}
+  // The sums keep the zoned grid's runs.
+  AccumulationState(const AccumulationState&) = delete;
+  AccumulationState& operator=(const AccumulationState&) = delete;
 
   const ZonedGrid& zoned() const { return zoned_; }
   const GridSize& grid() const { return zoned_.grid(); }

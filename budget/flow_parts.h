@@ -28,6 +28,15 @@ class InOutSum {
   explicit InOutSum(const FlowPair& start) : sums_(_mm_set_pd(start.out, start.in)) {}
 
   void add(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(-0.0, 0.0))); }
+  // add(values[0]) then add(values[1]), both converted at once.
+  void addTwo(const float* values) {
+    const __m128d both =
+        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
+    const __m128d positive = _mm_max_pd(both, _mm_setzero_pd());
+    const __m128d negative = _mm_max_pd(_mm_xor_pd(both, _mm_set1_pd(-0.0)), _mm_setzero_pd());
+    sums_ = _mm_add_pd(sums_, _mm_unpacklo_pd(positive, negative));
+    sums_ = _mm_add_pd(sums_, _mm_unpackhi_pd(positive, negative));
+  }
   void addReversed(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(0.0, -0.0))); }
   // add(value) when reversed is 0, addReversed(value) when it is 1, without a branch.
   void add(float value, std::uint32_t reversed) {
@@ -58,6 +67,10 @@ class InOutSum {
   void add(float value) {
     in_ += positivePart(value);
     out_ += negativePart(value);
+  }
+  void addTwo(const float* values) {
+    add(values[0]);
+    add(values[1]);
   }
   void addReversed(float value) {
     out_ += positivePart(value);

@@ -1,9 +1,11 @@
 #include "budget/zone_term_sums.h"
 
 #include <algorithm>
-#include <utility>
+#include <bit>
+#include <cstring>
 
 #include "budget/flow_parts.h"
+#include "budget/side_by_side_sums.h"
 #include "budget/zone_scan.h"
 #include "common/simd.h"
 
@@ -27,8 +29,8 @@ inline bool allZero(const float* values) {
 }
 
 // True when most groups of eight values, of one group in sixteen looked at, are all zero:
-// such pieces are summed passing over the zeros rather than two zones at a time. Either way
-// gives the same sums; this only picks the faster.
+// such pieces are summed visiting only their non-zero values rather than zone by zone. Either
+// way gives the same sums; this only picks the faster.
 bool mostlyZero(std::span<const float> values) {
   constexpr std::size_t groupStep = 16 * 8;
   std::size_t groups = 0;
@@ -40,35 +42,128 @@ bool mostlyZero(std::span<const float> values) {
   return zeroGroups * 2 > groups;
 }
 
+constexpr std::size_t blockSize = 32;
+
+// True when all 32 values are zero: the bits of a zero of either sign are the sign bit alone,
+// so the values OR-ed together are a zero exactly when every one is.
+inline bool allZeroBlock(const float* values) {
+#if defined(VARNOSTELK_SSE2)
+  __m128 any = _mm_loadu_ps(values);
+  for (std::size_t k = 4; k < blockSize; k += 4) any = _mm_or_ps(any, _mm_loadu_ps(values + k));
+  return _mm_movemask_ps(_mm_cmpneq_ps(any, _mm_setzero_ps())) == 0;
+#else
+  std::uint32_t any = 0;
+  for (std::size_t k = 0; k < blockSize; ++k) any |= std::bit_cast<std::uint32_t>(values[k]);
+  return (any & 0x7FFFFFFFu) == 0;
+#endif
+}
+
+// Bit k set when values[k] is not a zero, for the 32 values of a block.
+inline std::uint32_t nonZeroBits(const float* values) {
+  std::uint32_t bits = 0;
+#if defined(VARNOSTELK_SSE2)
+  const __m128 zero = _mm_setzero_ps();
+  for (std::size_t k = 0; k < blockSize; k += 4) {
+    const auto four =
+        static_cast<std::uint32_t>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(values + k), zero)));
+    bits |= four << k;
+  }
+#else
+  for (std::size_t k = 0; k < blockSize; ++k) {
+    bits |= static_cast<std::uint32_t>(values[k] != 0.0f) << k;
+  }
+#endif
+  return bits;
+}
+
+// Adds the non-zero values of cells 0 .. count - 1 of `zones` and `values` into sums[zone],
+// in cell order, skipping blocks of zeros; the sum of the zone last added to stays in
+// registers until another zone's cell comes.
+template <typename Zone>
+void addNonZero(const Zone* zones, const float* values, std::size_t count, FlowPair* sums) {
+  std::size_t zone = 0;  // of `sum`; 0 while none is open
+  InOutSum sum(FlowPair{});
+  const auto visit = [&](std::size_t cell) {
+    const auto cellZone = static_cast<std::size_t>(zones[cell]);
+    if (cellZone == 0) return;
+    if (cellZone != zone) {
+      if (zone != 0) sum.storeTo(sums[zone]);
+      zone = cellZone;
+      sum = InOutSum(sums[zone]);
+    }
+    sum.add(values[cell]);
+  };
+  std::size_t cell = 0;
+  for (; cell + blockSize <= count; cell += blockSize) {
+    if (allZeroBlock(values + cell)) continue;
+    for (std::uint32_t bits = nonZeroBits(values + cell); bits != 0; bits &= bits - 1) {
+      visit(cell + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
+  }
+  for (; cell < count; ++cell) {
+    if (values[cell] != 0.0f) visit(cell);
+  }
+  if (zone != 0) sum.storeTo(sums[zone]);
+}
+
+// Adds `count` values in order into pair.
 void addRun(const float* values, std::size_t count, FlowPair& pair) {
   InOutSum sum(pair);
-  std::size_t cell = 0;
-  for (; cell + 8 <= count; cell += 8) {
-    if (allZero(values + cell)) continue;
-    for (std::size_t k = 0; k < 8; ++k) sum.add(values[cell + k]);
-  }
-  for (; cell < count; ++cell) sum.add(values[cell]);
+  std::size_t n = 0;
+  for (; n + 2 <= count; n += 2) sum.addTwo(values + n);
+  if (n < count) sum.add(values[n]);
   sum.storeTo(pair);
 }
 
 }  // namespace
 
+ZoneTermSums::ZoneTermSums(std::span<const ZoneRun> runs) : runs_(runs) {
+  std::int32_t highest = 0;
+  for (const ZoneRun& run : runs) highest = std::max(highest, run.zone);
+  const auto zones = static_cast<std::size_t>(highest) + 1;
+  zoneFirstRun_.assign(zones + 1, 0);
+  for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+    if (runs[r].zone > 0) ++zoneFirstRun_[static_cast<std::size_t>(runs[r].zone) + 1];
+  }
+  for (std::size_t zone = 1; zone <= zones; ++zone) zoneFirstRun_[zone] += zoneFirstRun_[zone - 1];
+  zoneRuns_.resize(zoneFirstRun_.back());
+  std::vector<std::uint32_t> next(zoneFirstRun_.begin(), zoneFirstRun_.end() - 1);
+  for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+    if (runs[r].zone > 0) {
+      zoneRuns_[next[static_cast<std::size_t>(runs[r].zone)]++] = {runs[r].start,
+                                                                   runs[r + 1].start};
+    }
+  }
+  nextRun_.resize(zones);
+  cellsInPiece_.assign(zones, 0);
+  runsInPiece_.assign(zones, 0);
+}
+
 void ZoneTermSums::start(const ZoneFlowTally& tally, std::int32_t slot) {
-  const auto zones = static_cast<std::size_t>(tally.highestZone()) + 1;
-  sums_.resize(zones);
-  zoneStart_.resize(zones + 1);
-  nextSegment_.resize(zones);
-  for (std::size_t zone = 1; zone < zones; ++zone) sums_[zone] = tally.zoneTermFlows[zone][slot];
+  const auto tallyZones = static_cast<std::size_t>(tally.highestZone()) + 1;
+  sums_.assign(std::max(tallyZones, nextRun_.size()), FlowPair{});
+  for (std::size_t zone = 1; zone < tallyZones; ++zone)
+    sums_[zone] = tally.zoneTermFlows[zone][slot];
+  std::copy(zoneFirstRun_.begin(), zoneFirstRun_.end() - 1, nextRun_.begin());
 }
 
 template <typename Zone>
 void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const float> values) {
+  if (values.empty()) return;
+  if (mostlyZero(values)) {
+    addNonZero(zones + firstCell, values.data(), values.size(), sums_.data());
+    return;
+  }
+  if (!runs_.empty()) {
+    addByZoneRuns(firstCell, values);
+    return;
+  }
   const Zone* chunkZones = zones + firstCell;
   const std::size_t count = values.size();
   std::size_t start = 0;
   while (start < count) {
     const std::size_t end = endOfZoneRun(chunkZones, start, count);
-    const std::size_t zone = static_cast<std::size_t>(chunkZones[start]);
+    const auto zone = static_cast<std::size_t>(chunkZones[start]);
     if (zone != 0) addRun(values.data() + start, end - start, sums_[zone]);
     start = end;
   }
@@ -78,153 +173,81 @@ template void ZoneTermSums::add(const std::uint8_t*, std::size_t, std::span<cons
 template void ZoneTermSums::add(const std::uint16_t*, std::size_t, std::span<const float>);
 template void ZoneTermSums::add(const std::int32_t*, std::size_t, std::span<const float>);
 
-void ZoneTermSums::add(std::span<const ZoneRun> runs, std::size_t firstCell,
-                       std::span<const float> values) {
-  // The run that holds firstCell: the last one that starts at or before it.
-  const ZoneRun* first =
-      std::upper_bound(runs.data(), runs.data() + runs.size() - 1, firstCell,
-                       [](std::size_t cell, const ZoneRun& r) { return cell < r.start; }) -
-      1;
-  const std::size_t end = firstCell + values.size();
-  if (mostlyZero(values)) {
-    // Run by run, passing over the zeros.
-    const ZoneRun* run = first;
-    for (std::size_t cell = firstCell; cell < end; ++run) {
-      const std::size_t runEnd = std::min<std::size_t>(run[1].start, end);
-      if (run->zone != 0) {
-        addRun(values.data() + (cell - firstCell), runEnd - cell, sums_[run->zone]);
-      }
-      cell = runEnd;
-    }
-    return;
-  }
-  // The piece's segments grouped by zone (a stable counting sort), then added zone by zone.
-  std::fill(zoneStart_.begin(), zoneStart_.end(), 0);
-  for (const ZoneRun* run = first; run->start < end; ++run) ++zoneStart_[run->zone + 1];
-  for (std::size_t zone = 1; zone < zoneStart_.size(); ++zone) {
-    zoneStart_[zone] += zoneStart_[zone - 1];
-  }
-  segments_.resize(zoneStart_.back());
-  std::vector<std::uint32_t>& next = nextSegment_;
-  std::copy(zoneStart_.begin(), zoneStart_.end() - 1, next.begin());
-  std::size_t cell = firstCell;
-  for (const ZoneRun* run = first; cell < end; ++run) {
-    const std::size_t runEnd = std::min<std::size_t>(run[1].start, end);
-    segments_[next[run->zone]++] = {static_cast<std::uint32_t>(cell - firstCell),
-                                    static_cast<std::uint32_t>(runEnd - cell)};
-    cell = runEnd;
-  }
-  addSideBySide(values.data());
-}
+// Hands the lanes the zones of a piece, those with the most cells first, each along its runs
+// in the piece.
+class ZoneTermSums::ZoneLanes {
+ public:
+  ZoneLanes(ZoneTermSums& sums, std::size_t firstCell, std::size_t end, const float* values)
+      : sums_(sums), firstCell_(firstCell), end_(end), values_(values) {}
 
-namespace {
+  bool open(SumLane& lane) {
+    if (nextZone_ == sums_.zonesInPiece_.size()) return false;
+    const std::uint32_t zone = sums_.zonesInPiece_[nextZone_++];
+    lane.target = &sums_.sums_[zone];
+    lane.next = sums_.nextRun_[zone];
+    lane.last = lane.next + sums_.runsInPiece_[zone];
+    place(lane);
+    return true;
+  }
+  bool nextPiece(SumLane& lane) {
+    if (++lane.next == lane.last) return false;
+    place(lane);
+    return true;
+  }
 
-// One zone's walk through its segments of the piece.
-struct Lane {
-  std::int32_t zone = 0;
-  const ZoneTermSums::Segment* segment = nullptr;
-  const ZoneTermSums::Segment* lastSegment = nullptr;
-  const float* cursor = nullptr;
-  const float* end = nullptr;
+ private:
+  void place(SumLane& lane) const {
+    const CellRange& run = sums_.zoneRuns_[lane.next];
+    lane.cursor = values_ + (std::max<std::size_t>(run.start, firstCell_) - firstCell_);
+    lane.end = values_ + (std::min<std::size_t>(run.end, end_) - firstCell_);
+  }
+
+  ZoneTermSums& sums_;
+  std::size_t firstCell_;
+  std::size_t end_;
+  const float* values_;
+  std::size_t nextZone_ = 0;
 };
 
-// Adds the next `count` values of each of the first L lanes to its sums, the L zones side by
-// side: each sum still takes its values one after the other, but the latency of one addition
-// is paid once for L cells.
-template <int L>
-void addSideBySide(std::array<Lane, 4>& lanes, std::array<InOutSum, 4>& sums, std::size_t count) {
-  std::array<InOutSum, L> local = [&]<std::size_t... K>(std::index_sequence<K...>) {
-    return std::array<InOutSum, L>{sums[K]...};
-  }
-  (std::make_index_sequence<L>{});
-  std::array<const float*, L> cursor;
-  for (int k = 0; k < L; ++k) cursor[k] = lanes[k].cursor;
-  for (std::size_t n = 0; n < count; ++n) {
-    for (int k = 0; k < L; ++k) local[k].add(cursor[k][n]);
-  }
-  for (int k = 0; k < L; ++k) {
-    sums[k] = local[k];
-    lanes[k].cursor += count;
-  }
-}
-
-}  // namespace
-
-void ZoneTermSums::addSideBySide(const float* values) {
-  // Up to four zones at a time, each zone's sums taking its cells in cell order.
-  std::int32_t nextZone = 1;
-  const auto lastZone = static_cast<std::int32_t>(sums_.size()) - 1;
-  const auto open = [&](Lane& lane) {
-    for (; nextZone <= lastZone; ++nextZone) {
-      if (zoneStart_[nextZone + 1] > zoneStart_[nextZone]) {
-        lane.zone = nextZone;
-        lane.segment = segments_.data() + zoneStart_[nextZone];
-        lane.lastSegment = segments_.data() + zoneStart_[nextZone + 1] - 1;
-        lane.cursor = values + lane.segment->offset;
-        lane.end = lane.cursor + lane.segment->count;
-        ++nextZone;
-        return true;
-      }
+void ZoneTermSums::addByZoneRuns(std::size_t firstCell, std::span<const float> values) {
+  const std::size_t end = firstCell + values.size();
+  // The run that holds firstCell: the last one that starts at or before it.
+  const ZoneRun* run =
+      std::upper_bound(runs_.data(), runs_.data() + runs_.size() - 1, firstCell,
+                       [](std::size_t cell, const ZoneRun& r) { return cell < r.start; }) -
+      1;
+  // The zones of the piece, and how many of their cells and runs it holds.
+  zonesInPiece_.clear();
+  for (; run->start < end; ++run) {
+    if (run->zone <= 0) continue;
+    const auto zone = static_cast<std::size_t>(run->zone);
+    const std::size_t from = std::max<std::size_t>(run->start, firstCell);
+    const std::size_t to = std::min<std::size_t>(run[1].start, end);
+    if (cellsInPiece_[zone] == 0) {
+      zonesInPiece_.push_back(static_cast<std::uint32_t>(zone));
+      runsInPiece_[zone] = 0;
+      // Runs in cells that no piece covered are passed over.
+      while (zoneRuns_[nextRun_[zone]].end <= from) ++nextRun_[zone];
     }
-    return false;
-  };
-  const auto nextSegment = [&](Lane& lane) {
-    if (lane.segment == lane.lastSegment) return false;
-    ++lane.segment;
-    lane.cursor = values + lane.segment->offset;
-    lane.end = lane.cursor + lane.segment->count;
-    return true;
-  };
-
-  std::array<Lane, 4> lanes;
-  std::array<InOutSum, 4> sums{InOutSum(FlowPair{}), InOutSum(FlowPair{}), InOutSum(FlowPair{}),
-                               InOutSum(FlowPair{})};
-  int active = 0;
-  while (active < 4 && open(lanes[active])) {
-    sums[active] = InOutSum(sums_[lanes[active].zone]);
-    ++active;
+    cellsInPiece_[zone] += static_cast<std::uint32_t>(to - from);
+    ++runsInPiece_[zone];
   }
-  while (active > 0) {
-    std::size_t count = static_cast<std::size_t>(lanes[0].end - lanes[0].cursor);
-    for (int k = 1; k < active; ++k) {
-      count = std::min(count, static_cast<std::size_t>(lanes[k].end - lanes[k].cursor));
-    }
-    switch (active) {
-      case 4:
-        varnostelk::addSideBySide<4>(lanes, sums, count);
-        break;
-      case 3:
-        varnostelk::addSideBySide<3>(lanes, sums, count);
-        break;
-      case 2:
-        varnostelk::addSideBySide<2>(lanes, sums, count);
-        break;
-      default:
-        varnostelk::addSideBySide<1>(lanes, sums, count);
-        break;
-    }
-    // A lane at the end of its zone takes the next zone, or gives its place to the last lane.
-    for (int k = 0; k < active;) {
-      Lane& lane = lanes[k];
-      if (lane.cursor != lane.end || nextSegment(lane)) {
-        ++k;
-        continue;
-      }
-      sums[k].storeTo(sums_[lane.zone]);
-      if (open(lane)) {
-        sums[k] = InOutSum(sums_[lane.zone]);
-        ++k;
-        continue;
-      }
-      --active;
-      lanes[k] = lanes[active];
-      sums[k] = sums[active];
-    }
+  std::sort(zonesInPiece_.begin(), zonesInPiece_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return cellsInPiece_[a] != cellsInPiece_[b] ? cellsInPiece_[a] > cellsInPiece_[b] : a < b;
+  });
+  ZoneLanes lanes(*this, firstCell, end, values.data());
+  addSideBySide(lanes);
+  // Each zone goes on from its last run here when that run goes on past the piece.
+  for (const std::uint32_t zone : zonesInPiece_) {
+    const std::uint32_t last = nextRun_[zone] + runsInPiece_[zone] - 1;
+    nextRun_[zone] = zoneRuns_[last].end > end ? last : last + 1;
+    cellsInPiece_[zone] = 0;
   }
 }
 
 void ZoneTermSums::storeTo(ZoneFlowTally& tally, std::int32_t slot) const {
-  for (std::size_t zone = 1; zone < sums_.size(); ++zone)
+  const auto tallyZones = static_cast<std::size_t>(tally.highestZone()) + 1;
+  for (std::size_t zone = 1; zone < tallyZones; ++zone)
     tally.zoneTermFlows[zone][slot] = sums_[zone];
 }
 
