@@ -57,7 +57,42 @@ class InOutSum {
     return _mm_max_pd(_mm_xor_pd(both, signs), _mm_setzero_pd());
   }
 
+  friend class TwoInOutSums;
   __m128d sums_;
+};
+
+// Two InOutSums held as (in, in) and (out, out), so that one value of each is added with one
+// addition into each pair: add(a, b) is a.add(a) and b.add(b), in the same order.
+class TwoInOutSums {
+ public:
+  TwoInOutSums(const InOutSum& a, const InOutSum& b)
+      : in_(_mm_unpacklo_pd(a.sums_, b.sums_)), out_(_mm_unpackhi_pd(a.sums_, b.sums_)) {}
+
+  // a[0] and b[0] added, then a[1] and b[1].
+  void addTwoEach(const float* a, const float* b) {
+    const __m128 mixed = _mm_unpacklo_ps(
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+    addBoth(_mm_cvtps_pd(mixed));
+    addBoth(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)));
+  }
+  void add(float a, float b) {
+    addBoth(_mm_set_pd(static_cast<double>(b), static_cast<double>(a)));
+  }
+  void storeTo(InOutSum& a, InOutSum& b) const {
+    a.sums_ = _mm_unpacklo_pd(in_, out_);
+    b.sums_ = _mm_unpackhi_pd(in_, out_);
+  }
+
+ private:
+  // Parts as InOutSum takes them: MAXPD gives its second operand for NaN and for -0.0.
+  void addBoth(__m128d values) {
+    in_ = _mm_add_pd(in_, _mm_max_pd(values, _mm_setzero_pd()));
+    out_ = _mm_add_pd(out_, _mm_max_pd(_mm_xor_pd(values, _mm_set1_pd(-0.0)), _mm_setzero_pd()));
+  }
+
+  __m128d in_;
+  __m128d out_;
 };
 #else
 class InOutSum {
@@ -91,6 +126,28 @@ class InOutSum {
  private:
   double in_;
   double out_;
+};
+
+class TwoInOutSums {
+ public:
+  TwoInOutSums(const InOutSum& a, const InOutSum& b) : a_(a), b_(b) {}
+
+  void addTwoEach(const float* a, const float* b) {
+    add(a[0], b[0]);
+    add(a[1], b[1]);
+  }
+  void add(float a, float b) {
+    a_.add(a);
+    b_.add(b);
+  }
+  void storeTo(InOutSum& a, InOutSum& b) const {
+    a = a_;
+    b = b_;
+  }
+
+ private:
+  InOutSum a_;
+  InOutSum b_;
 };
 #endif
 

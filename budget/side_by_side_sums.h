@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <utility>
 
 #include "budget/flow_parts.h"
 #include "budget/zone_flow_tally.h"
@@ -26,24 +25,77 @@ namespace sideBySide {
 // each still takes its values one after another, but the latency of one addition is paid
 // once for L values.
 template <int L>
-void addSteps(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums, std::size_t count) {
-  std::array<InOutSum, L> local = [&]<std::size_t... K>(std::index_sequence<K...>) {
-    return std::array<InOutSum, L>{sums[K]...};
-  }
-  (std::make_index_sequence<L>{});
-  std::array<const float*, L> cursor;
-  for (int k = 0; k < L; ++k) cursor[k] = lanes[k].cursor;
+void addSteps(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums, std::size_t count);
+
+// Lanes 0 and 1 in one pair of registers, lanes 2 and 3 in another.
+template <>
+inline void addSteps<4>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
+                        std::size_t count) {
+  TwoInOutSums first(sums[0], sums[1]);
+  TwoInOutSums second(sums[2], sums[3]);
+  const float* a = lanes[0].cursor;
+  const float* b = lanes[1].cursor;
+  const float* c = lanes[2].cursor;
+  const float* d = lanes[3].cursor;
   std::size_t n = 0;
   for (; n + 2 <= count; n += 2) {
-    for (int k = 0; k < L; ++k) local[k].addTwo(cursor[k] + n);
+    first.addTwoEach(a + n, b + n);
+    second.addTwoEach(c + n, d + n);
   }
   if (n < count) {
-    for (int k = 0; k < L; ++k) local[k].add(cursor[k][n]);
+    first.add(a[n], b[n]);
+    second.add(c[n], d[n]);
   }
-  for (int k = 0; k < L; ++k) {
-    sums[k] = local[k];
-    lanes[k].cursor += count;
+  first.storeTo(sums[0], sums[1]);
+  second.storeTo(sums[2], sums[3]);
+  for (SumLane& lane : lanes) lane.cursor += count;
+}
+
+template <>
+inline void addSteps<3>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
+                        std::size_t count) {
+  TwoInOutSums first(sums[0], sums[1]);
+  InOutSum third = sums[2];
+  const float* a = lanes[0].cursor;
+  const float* b = lanes[1].cursor;
+  const float* c = lanes[2].cursor;
+  std::size_t n = 0;
+  for (; n + 2 <= count; n += 2) {
+    first.addTwoEach(a + n, b + n);
+    third.addTwo(c + n);
   }
+  if (n < count) {
+    first.add(a[n], b[n]);
+    third.add(c[n]);
+  }
+  first.storeTo(sums[0], sums[1]);
+  sums[2] = third;
+  for (int k = 0; k < 3; ++k) lanes[k].cursor += count;
+}
+
+template <>
+inline void addSteps<2>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
+                        std::size_t count) {
+  TwoInOutSums first(sums[0], sums[1]);
+  const float* a = lanes[0].cursor;
+  const float* b = lanes[1].cursor;
+  std::size_t n = 0;
+  for (; n + 2 <= count; n += 2) first.addTwoEach(a + n, b + n);
+  if (n < count) first.add(a[n], b[n]);
+  first.storeTo(sums[0], sums[1]);
+  for (int k = 0; k < 2; ++k) lanes[k].cursor += count;
+}
+
+template <>
+inline void addSteps<1>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
+                        std::size_t count) {
+  InOutSum sum = sums[0];
+  const float* a = lanes[0].cursor;
+  std::size_t n = 0;
+  for (; n + 2 <= count; n += 2) sum.addTwo(a + n);
+  if (n < count) sum.add(a[n]);
+  sums[0] = sum;
+  lanes[0].cursor += count;
 }
 
 }  // namespace sideBySide
