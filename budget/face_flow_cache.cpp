@@ -4,37 +4,70 @@
 #include <cstring>
 
 #include "budget/flow_parts.h"
+#include "budget/side_by_side_sums.h"
 
 namespace varnostelk {
 
+// Until placeKeptValues, keptStart holds the index of the range's exchange.
 void DirectionFaces::keepBoundaryFaces(const ZoneBoundaryRun& run, std::uint32_t firstCell,
                                        std::uint32_t count) {
-  const std::uint32_t keptStart =
-      ranges_.empty() ? 0 : ranges_.back().keptStart + ranges_.back().count;
-  if (!ranges_.empty() && ranges_.back().firstCell + ranges_.back().count == firstCell) {
-    ranges_.back().count += count;
-  } else {
-    ranges_.push_back({firstCell, count, keptStart});
-  }
   // Pass 1 takes the faces whose upper cell lies in the lower-numbered zone.
   const bool fromUpper = run.upperZone < run.zone;
-  std::vector<ExchangeRun>& pass = exchangePasses_[fromUpper ? 0 : 1];
   const std::uint16_t lo = fromUpper ? run.upperZone : run.zone;
   const std::uint16_t hi = fromUpper ? run.zone : run.upperZone;
-  if (!pass.empty() && pass.back().lo == lo && pass.back().hi == hi &&
-      pass.back().keptStart + pass.back().count == keptStart) {
-    pass.back().count += count;
-  } else {
-    pass.push_back({keptStart, count, lo, hi});
+  const std::uint32_t negated = fromUpper ? 0 : 1;
+  const auto [at, added] = exchangeOfZones_.try_emplace(
+      std::uint32_t{lo} << 16 | hi, static_cast<std::uint32_t>(exchanges_.size()));
+  if (added) {
+    exchanges_.push_back({0, 0, lo, hi});
+    passCounts_.push_back({0, 0});
   }
+  const std::uint32_t exchange = at->second;
+  exchanges_[exchange].count += count;
+  passCounts_[exchange][negated] += count;
+  keptCount_ += count;
+  if (!ranges_.empty()) {
+    KeptRange& last = ranges_.back();
+    if (last.keptStart == exchange && last.negated == negated &&
+        last.firstCell + last.count == firstCell) {
+      last.count += count;
+      return;
+    }
+  }
+  ranges_.push_back({firstCell, count, exchange, negated});
+}
+
+void DirectionFaces::placeKeptValues() {
+  std::vector<std::uint32_t> order(exchanges_.size());
+  for (std::uint32_t e = 0; e < order.size(); ++e) order[e] = e;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return exchanges_[a].count != exchanges_[b].count ? exchanges_[a].count > exchanges_[b].count
+                                                      : a < b;
+  });
+  // Where each exchange's pass-1 and pass-2 values go next.
+  std::vector<std::array<std::uint32_t, 2>> next(exchanges_.size());
+  std::uint32_t keptStart = 0;
+  for (const std::uint32_t e : order) {
+    exchanges_[e].keptStart = keptStart;
+    next[e] = {keptStart, keptStart + passCounts_[e][0]};
+    keptStart += exchanges_[e].count;
+  }
+  for (KeptRange& range : ranges_) {
+    std::uint32_t& at = next[range.keptStart][range.negated];
+    range.keptStart = at;
+    at += range.count;
+  }
+  std::vector<Exchange> sorted;
+  sorted.reserve(exchanges_.size());
+  for (const std::uint32_t e : order) sorted.push_back(exchanges_[e]);
+  exchanges_.swap(sorted);
+  exchangeOfZones_.clear();
+  std::vector<std::array<std::uint32_t, 2>>().swap(passCounts_);
 }
 
 std::size_t DirectionFaces::exchangeBytes() const {
-  const std::size_t keptCount =
-      ranges_.empty() ? 0 : ranges_.back().keptStart + ranges_.back().count;
   return boundaryBytes_ + ranges_.size() * sizeof(KeptRange) +
-         (exchangePasses_[0].size() + exchangePasses_[1].size()) * sizeof(ExchangeRun) +
-         keptCount * sizeof(float);
+         exchanges_.size() * sizeof(Exchange) + keptCount_ * sizeof(float);
 }
 
 template <typename Zone>
@@ -43,7 +76,10 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
                                   const ConstantHeadCells& constantHead, std::size_t limitBytes) {
   boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
   ranges_.clear();
-  for (auto& pass : exchangePasses_) pass.clear();
+  exchanges_.clear();
+  exchangeOfZones_.clear();
+  passCounts_.clear();
+  keptCount_ = 0;
   const ConstantHeadFlag* flags = constantHead.flags();
   const bool anyFlagged = constantHead.count() > 0;
   const std::size_t stride = walk.stride;
@@ -64,7 +100,8 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
     }
     if (exchangeBytes() > limitBytes) return false;
   }
-  kept_.resize(ranges_.empty() ? 0 : ranges_.back().keptStart + ranges_.back().count);
+  placeKeptValues();
+  kept_.resize(keptCount_);
   return findConstantHeadFaces(walk, zones, constantHead, limitBytes - exchangeBytes());
 }
 
@@ -143,6 +180,21 @@ void DirectionFaces::startGathering() {
   nextConstantHeadPosition_ = 0;
 }
 
+namespace {
+
+// Most ranges of faces along rows are a face or two long: those are copied without a call.
+void copyKept(float* kept, const float* values, std::size_t count, std::uint32_t negated) {
+  if (negated != 0) {
+    for (std::size_t k = 0; k < count; ++k) kept[k] = -values[k];
+  } else if (count <= 4) {
+    for (std::size_t k = 0; k < count; ++k) kept[k] = values[k];
+  } else {
+    std::memcpy(kept, values, count * sizeof(float));
+  }
+}
+
+}  // namespace
+
 void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values) {
   const std::size_t end = firstCell + values.size();
   float* kept = kept_.data();
@@ -161,8 +213,8 @@ void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values
     }
     if (cell < rangeEnd && cell >= firstCell) {
       const std::size_t copyEnd = std::min(rangeEnd, end);
-      std::memcpy(kept + range.keptStart + rangeDone_, values.data() + (cell - firstCell),
-                  (copyEnd - cell) * sizeof(float));
+      copyKept(kept + range.keptStart + rangeDone_, values.data() + (cell - firstCell),
+               copyEnd - cell, range.negated);
       rangeDone_ = copyEnd - range.firstCell;
     }
     if (range.firstCell + rangeDone_ < rangeEnd) break;
@@ -182,33 +234,41 @@ void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values
 }
 
 void DirectionFaces::finishGathering() {
-  if (nextRange_ < ranges_.size()) {
+  for (; nextRange_ < ranges_.size(); ++nextRange_) {
     const KeptRange& range = ranges_[nextRange_];
     std::fill(kept_.begin() + range.keptStart + static_cast<std::ptrdiff_t>(rangeDone_),
-              kept_.end(), 0.0f);
+              kept_.begin() + range.keptStart + range.count, 0.0f);
+    rangeDone_ = 0;
   }
-  nextRange_ = ranges_.size();
   std::fill(constantHeadKept_.begin() + static_cast<std::ptrdiff_t>(nextConstantHeadPosition_),
             constantHeadKept_.end(), 0.0f);
   nextConstantHeadPosition_ = constantHeadKept_.size();
 }
 
+// Hands the lanes the kept values of one exchange after another.
+class DirectionFaces::ExchangeLanes {
+ public:
+  ExchangeLanes(const DirectionFaces& faces, ZoneFlowTally& tally) : faces_(faces), tally_(tally) {}
+  bool open(SumLane& lane) {
+    if (next_ == faces_.exchanges_.size()) return false;
+    const Exchange& exchange = faces_.exchanges_[next_++];
+    lane.target = &tally_.zoneExchangeMatrix[exchange.lo][exchange.hi];
+    lane.cursor = faces_.kept_.data() + exchange.keptStart;
+    lane.end = lane.cursor + exchange.count;
+    return true;
+  }
+  bool nextPiece(SumLane&) { return false; }
+
+ private:
+  const DirectionFaces& faces_;
+  ZoneFlowTally& tally_;
+  std::size_t next_ = 0;
+};
+
 void DirectionFaces::addTo(ZoneFlowTally& tally) const {
-  const float* kept = kept_.data();
-  for (const ExchangeRun& run : exchangePasses_[0]) {
-    FlowPair& target = tally.zoneExchangeMatrix[run.lo][run.hi];
-    InOutSum sum(target);
-    const float* values = kept + run.keptStart;
-    for (std::uint32_t n = 0; n < run.count; ++n) sum.add(values[n]);
-    sum.storeTo(target);
-  }
-  for (const ExchangeRun& run : exchangePasses_[1]) {
-    FlowPair& target = tally.zoneExchangeMatrix[run.lo][run.hi];
-    InOutSum sum(target);
-    const float* values = kept + run.keptStart;
-    for (std::uint32_t n = 0; n < run.count; ++n) sum.addReversed(values[n]);
-    sum.storeTo(target);
-  }
+  // Passes 1 and 2, each exchange's sum taking its values in their order.
+  ExchangeLanes lanes(*this, tally);
+  addSideBySide(lanes);
   const std::int32_t slot = tally.constantHeadSlot;
   const float* constantHeadKept = constantHeadKept_.data();
   const std::uint32_t* addition = constantHeadAdditions_.data();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "budget/constant_head_cells.h"
@@ -20,7 +21,8 @@ namespace varnostelk {
 // faces between zones are found once for the zone grid, as runs of consecutive faces; those
 // of the constant-head cells again whenever the cells change, from the list of flagged cells.
 // A record then costs one read of its values, keeping those at these faces, and exactly the
-// additions of the three passes, in their order.
+// additions of the three passes, in their order. The values of the faces between two zones
+// are kept together, so that the sums of several pairs of zones are added side by side.
 class DirectionFaces {
  public:
   // From the faces between zones in this direction; false when everything kept for the
@@ -46,15 +48,17 @@ class DirectionFaces {
   void release();
 
  private:
-  // Values kept end to end in cell order: those of cells firstCell .. firstCell + count - 1
-  // from kept index keptStart on.
+  // Values of cells firstCell .. firstCell + count - 1 kept from kept index keptStart on,
+  // negated when they are added in pass 2.
   struct KeptRange {
     std::uint32_t firstCell = 0;
     std::uint32_t count = 0;
     std::uint32_t keptStart = 0;
+    std::uint32_t negated = 0;
   };
-  // Kept values keptStart .. keptStart + count - 1 added into exchange (lo, hi).
-  struct ExchangeRun {
+  // The kept values of the faces between zones lo and hi, those of pass 1 then those of pass 2
+  // (negated, which adds their parts the other way round), each pass's in cell order.
+  struct Exchange {
     std::uint32_t keptStart = 0;
     std::uint32_t count = 0;
     std::uint16_t lo = 0;
@@ -65,23 +69,28 @@ class DirectionFaces {
     std::uint32_t count = 0;
     std::uint16_t zone = 0;
   };
+  class ExchangeLanes;
   static constexpr std::uint32_t reversedBit = std::uint32_t{1} << 31;
 
   void keepBoundaryFaces(const ZoneBoundaryRun& run, std::uint32_t firstCell, std::uint32_t count);
+  void placeKeptValues();
   template <typename Zone>
   bool findConstantHeadFaces(const FaceWalk& walk, const Zone* zones,
                              const ConstantHeadCells& constantHead, std::size_t limitBytes);
   std::size_t exchangeBytes() const;
 
   std::size_t boundaryBytes_ = 0;
-  std::vector<KeptRange> ranges_;
+  std::vector<KeptRange> ranges_;  // in cell order
   std::vector<float> kept_;
-  std::array<std::vector<ExchangeRun>, 2> exchangePasses_;  // pass 1, pass 2 (reversed)
-  std::vector<std::uint32_t> flaggedCells_;                 // scratch, ascending
-  std::vector<std::uint32_t> constantHeadPositions_;        // ascending, each once
+  std::vector<Exchange> exchanges_;  // those of the most faces first
+  std::size_t keptCount_ = 0;
+  std::vector<std::uint32_t> flaggedCells_;           // scratch, ascending
+  std::vector<std::uint32_t> constantHeadPositions_;  // ascending, each once
   std::vector<float> constantHeadKept_;
   std::vector<std::uint32_t> constantHeadAdditions_;  // kept index, reversedBit for the lower face
   std::vector<ConstantHeadRun> constantHeadRuns_;
+  std::unordered_map<std::uint32_t, std::uint32_t> exchangeOfZones_;  // scratch: lo << 16 | hi
+  std::vector<std::array<std::uint32_t, 2>> passCounts_;              // scratch, per exchange
   std::size_t nextRange_ = 0;
   std::size_t rangeDone_ = 0;  // cells of ranges_[nextRange_] already kept
   std::size_t nextConstantHeadPosition_ = 0;

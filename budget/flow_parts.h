@@ -70,9 +70,9 @@ class TwoInOutSums {
 
   // a[0] and b[0] added, then a[1] and b[1].
   void addTwoEach(const float* a, const float* b) {
-    const __m128 mixed = _mm_unpacklo_ps(
-        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+    const __m128 mixed =
+        _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
     addBoth(_mm_cvtps_pd(mixed));
     addBoth(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)));
   }
