@@ -102,10 +102,12 @@ class LayoutWriter {
   void run(const EditLayout& layout) {
     const std::vector<EditItem>& all = layout.items();
     std::size_t resumeAt = layout.reversionIndex() < 0 ? 0 : layout.reversionIndex();
-    if (items_.size() > countDataItems(all) && countDataItems(all, resumeAt) == 0) {
-      throw std::logic_error("layout without a data edit item to take the remaining items");
-    }
     if (runList(all, 0)) {
+      // Items left when the layout ends: it is taken again from its last group, which must
+      // take some (checked before the line is written).
+      if (next_ < items_.size() && countDataItems(all, resumeAt) == 0) {
+        throw std::logic_error("layout without a data edit item to take the remaining items");
+      }
       while (next_ < items_.size()) {
         endLine();
         if (!runList(all, resumeAt)) break;
@@ -160,13 +162,24 @@ class LayoutWriter {
   }
 
   void writeField(const EditItem& edit, const Item& item) {
-    field_.clear();
+    // A field at the end of the line, the usual case, is written onto the line itself; one
+    // over earlier text (after tabbing left) or past the end goes through a text of its own.
+    const bool atEnd = column_ == line_.size();
+    std::string& out = atEnd ? line_ : field_;
+    if (!atEnd) field_.clear();
+    const auto finish = [&] {
+      if (atEnd) {
+        column_ = line_.size();
+      } else {
+        put(field_);
+      }
+    };
     switch (edit.kind) {
       case EditKind::integer:
         if (const std::int32_t* value = std::get_if<std::int32_t>(&item)) {
           checkRoom(edit.width);
-          appendInteger(field_, edit.width, edit.digits < 0 ? 1 : edit.digits, *value);
-          return put(field_);
+          appendInteger(out, edit.width, edit.digits < 0 ? 1 : edit.digits, *value);
+          return finish();
         }
         break;
       case EditKind::text:
@@ -175,9 +188,9 @@ class LayoutWriter {
           // Aw: the leftmost w characters, or the whole text right-aligned in w columns.
           checkRoom(edit.width);
           std::size_t width = static_cast<std::size_t>(edit.width);
-          if (value->size() < width) field_.append(width - value->size(), ' ');
-          field_.append(value->substr(0, width));
-          return put(field_);
+          if (value->size() < width) out.append(width - value->size(), ' ');
+          out.append(value->substr(0, width));
+          return finish();
         }
         break;
       case EditKind::fixed:
@@ -189,11 +202,11 @@ class LayoutWriter {
               std::holds_alternative<double>(item) ? std::get<double>(item) : std::get<float>(item);
           checkRoom(edit.width);
           if (edit.kind == EditKind::fixed) {
-            appendFixed(field_, edit.width, edit.digits, value);
+            appendFixed(out, edit.width, edit.digits, value);
           } else {
-            appendGeneral(field_, edit.width, edit.digits, value);
+            appendGeneral(out, edit.width, edit.digits, value);
           }
-          return put(field_);
+          return finish();
         }
         break;
       default:
