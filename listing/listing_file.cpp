@@ -49,26 +49,47 @@ ListingFile::ListingFile(std::string path) : path_(std::move(path)) {
   if (file_ == nullptr) {
     throw fileFailure(reason("cannot create the listing file", errno), listingFileUnit, path_);
   }
-  std::setvbuf(file_, buffer_.get(), _IOFBF, listingBufferSize);
+  // The stream itself keeps nothing back: whole buffers go straight to the file.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
 }
 
 ListingFile::~ListingFile() {
   // Whatever still fails here has no one left to report to; flush() is where a run learns
   // of a failed write.
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ == nullptr) return;
+  if (!failed_) writeBuffer();
+  std::fclose(file_);
 }
 
 void ListingFile::writeLine(std::string_view line) {
   if (failed_) return;
-  errno = 0;
-  if (!writeWithLineEnd(file_, line)) failWrite();
+  const std::size_t bytes = line.size() + sizeof(lineEnd);
+  if (buffered_ + bytes > listingBufferSize) {
+    errno = 0;
+    if (!writeBuffer()) failWrite();
+    // A line longer than the buffer goes to the file on its own.
+    if (bytes > listingBufferSize) {
+      if (!writeWithLineEnd(file_, line)) failWrite();
+      return;
+    }
+  }
+  char* end = buffer_.get() + buffered_;
+  std::memcpy(end, line.data(), line.size());
+  std::memcpy(end + line.size(), lineEnd, sizeof(lineEnd));
+  buffered_ += bytes;
+}
+
+bool ListingFile::writeBuffer() {
+  const std::size_t bytes = buffered_;
+  buffered_ = 0;
+  return bytes == 0 || writeBytes(buffer_.get(), bytes, file_) == bytes;
 }
 
 void ListingFile::flush() {
   // A failed write is reported once; what the buffer still holds cannot be written either.
   if (failed_) return;
   errno = 0;
-  if (std::fflush(file_) != 0 || std::ferror(file_)) failWrite();
+  if (!writeBuffer() || std::fflush(file_) != 0 || std::ferror(file_)) failWrite();
 }
 
 void ListingFile::failWrite() {

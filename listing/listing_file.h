@@ -9,7 +9,8 @@
 
 namespace varnostelk {
 
-// The listing file (unit 13): created or replaced when opened, written through one buffer.
+// The listing file (unit 13): created or replaced when opened, written through one buffer of
+// its own, which goes to the file whole when it is full and at flush().
 // A failed open or write throws RunFailure naming unit 13 and the file.
 class ListingFile : public LineSink {
  public:
@@ -24,11 +25,14 @@ class ListingFile : public LineSink {
 
  private:
   [[noreturn]] void failWrite();
+  // Writes what the buffer holds; false when the file takes less.
+  bool writeBuffer();
 
   std::string path_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   std::unique_ptr<char[]> buffer_;
+  std::size_t buffered_ = 0;
 };
 
 // Standard output: 79-column free-form lines, each ending in CR LF.
