@@ -37,6 +37,7 @@ struct Model {
   GridSize grid{side, side, side, side* side, side* side* side};
   std::vector<std::int32_t> zones;
   std::vector<float> values;
+  std::vector<float> sparse;  // zero but for one cell in 97
   ZoneFlowTally tally;
   std::unique_ptr<ByteSource> listFile;
   std::unique_ptr<BudgetReader> reader;
@@ -84,7 +85,7 @@ struct Model {
     reader = std::make_unique<BudgetReader>(*listFile);
     reader->setGrid(grid);
 
-    std::vector<float> sparse(cells, 0.0f);
+    sparse.assign(cells, 0.0f);
     for (std::size_t cell = 0; cell < cells; cell += 97) sparse[cell] = values[cell];
     for (const std::string& label : streamedLabels()) {
       BudgetFileWriter gridWriter({side, side, side});
@@ -125,14 +126,14 @@ Model& model() {
   return shared;
 }
 
-void gridRecord(benchmark::State& state, const std::string& label) {
+void gridRecord(benchmark::State& state, const std::string& label, bool sparse = false) {
   Model& m = model();
   const TermLabel termLabel = labelOf(label);
   RecordForm form;
   form.storageForm = 1;
   for (auto _ : state) {
     m.startTimeStep();
-    auto data = RecordInMemory<float>::grid(m.values);
+    auto data = RecordInMemory<float>::grid(sparse ? m.sparse : m.values);
     ACCM(m.tally, termLabel, form, data, *m.state);
     benchmark::DoNotOptimize(m.tally.zoneTermFlows[1][2]);
     benchmark::DoNotOptimize(m.tally.zoneExchangeMatrix[1][2]);
@@ -141,6 +142,7 @@ void gridRecord(benchmark::State& state, const std::string& label) {
 }
 
 void BM_OrdinaryGridTerm(benchmark::State& state) { gridRecord(state, "         STORAGE"); }
+void BM_SparseGridTerm(benchmark::State& state) { gridRecord(state, "   RIVER LEAKAGE", true); }
 void BM_FlowRightFace(benchmark::State& state) { gridRecord(state, "FLOW RIGHT FACE "); }
 void BM_FlowFrontFace(benchmark::State& state) { gridRecord(state, "FLOW FRONT FACE "); }
 void BM_FlowLowerFace(benchmark::State& state) { gridRecord(state, "FLOW LOWER FACE "); }
@@ -177,6 +179,7 @@ void BM_StreamedFlowFrontFace(benchmark::State& state) { streamed(state, 3); }
 void BM_StreamedFlowLowerFace(benchmark::State& state) { streamed(state, 4); }
 
 BENCHMARK(BM_OrdinaryGridTerm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseGridTerm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowRightFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowFrontFace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlowLowerFace)->Unit(benchmark::kMillisecond);

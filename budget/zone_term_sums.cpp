@@ -28,11 +28,11 @@ inline bool allZero(const float* values) {
 #endif
 }
 
-// True when most groups of eight values, of one group in sixteen looked at, are all zero:
-// such pieces are summed visiting only their non-zero values rather than zone by zone. Either
-// way gives the same sums; this only picks the faster.
+// True when most groups of eight values looked at (one in sixteen, at most about 512 of them
+// spread over the piece) are all zero: such pieces are summed visiting only their non-zero
+// values rather than zone by zone. Either way gives the same sums; this only picks the faster.
 bool mostlyZero(std::span<const float> values) {
-  constexpr std::size_t groupStep = 16 * 8;
+  const std::size_t groupStep = std::max<std::size_t>(16 * 8, values.size() / 512 / 8 * 8);
   std::size_t groups = 0;
   std::size_t zeroGroups = 0;
   for (std::size_t start = 0; start + 8 <= values.size(); start += groupStep) {
