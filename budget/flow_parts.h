@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "budget/zone_flow_tally.h"
@@ -58,6 +60,7 @@ class InOutSum {
   }
 
   friend class TwoInOutSums;
+  friend class FourInOutSums;
   __m128d sums_;
 };
 
@@ -94,6 +97,55 @@ class TwoInOutSums {
   __m128d in_;
   __m128d out_;
 };
+
+#if defined(VARNOSTELK_AVX)
+// Four InOutSums held as (in, in, in, in) and (out, out, out, out) in AVX registers.
+class FourInOutSums {
+ public:
+  // Adds values[k][0 .. count - 1] in order into sums[k], k = 0..3, as InOutSum::add would.
+  __attribute__((target("avx"))) static void add(const std::array<const float*, 4>& values,
+                                                 std::array<InOutSum, 4>& sums, std::size_t count) {
+    const __m128d inAB = _mm_unpacklo_pd(sums[0].sums_, sums[1].sums_);
+    const __m128d outAB = _mm_unpackhi_pd(sums[0].sums_, sums[1].sums_);
+    const __m128d inCD = _mm_unpacklo_pd(sums[2].sums_, sums[3].sums_);
+    const __m128d outCD = _mm_unpackhi_pd(sums[2].sums_, sums[3].sums_);
+    __m256d in = _mm256_insertf128_pd(_mm256_castpd128_pd256(inAB), inCD, 1);
+    __m256d out = _mm256_insertf128_pd(_mm256_castpd128_pd256(outAB), outCD, 1);
+    const float* a = values[0];
+    const float* b = values[1];
+    const float* c = values[2];
+    const float* d = values[3];
+    std::size_t n = 0;
+    for (; n + 2 <= count; n += 2) {
+      const __m128 ab = _mm_unpacklo_ps(two(a + n), two(b + n));  // a0 b0 a1 b1
+      const __m128 cd = _mm_unpacklo_ps(two(c + n), two(d + n));  // c0 d0 c1 d1
+      addFour(in, out, _mm_movelh_ps(ab, cd));                    // a0 b0 c0 d0
+      addFour(in, out, _mm_movehl_ps(cd, ab));                    // a1 b1 c1 d1
+    }
+    if (n < count) addFour(in, out, _mm_set_ps(d[n], c[n], b[n], a[n]));
+    const __m128d inLow = _mm256_castpd256_pd128(in);
+    const __m128d inHigh = _mm256_extractf128_pd(in, 1);
+    const __m128d outLow = _mm256_castpd256_pd128(out);
+    const __m128d outHigh = _mm256_extractf128_pd(out, 1);
+    sums[0].sums_ = _mm_unpacklo_pd(inLow, outLow);
+    sums[1].sums_ = _mm_unpackhi_pd(inLow, outLow);
+    sums[2].sums_ = _mm_unpacklo_pd(inHigh, outHigh);
+    sums[3].sums_ = _mm_unpackhi_pd(inHigh, outHigh);
+  }
+
+ private:
+  // One value of each sum; MAXPD gives its second operand for NaN and for -0.0, as in InOutSum.
+  __attribute__((target("avx"))) static void addFour(__m256d& in, __m256d& out, __m128 four) {
+    const __m256d x = _mm256_cvtps_pd(four);
+    in = _mm256_add_pd(in, _mm256_max_pd(x, _mm256_setzero_pd()));
+    out = _mm256_add_pd(out,
+                        _mm256_max_pd(_mm256_xor_pd(x, _mm256_set1_pd(-0.0)), _mm256_setzero_pd()));
+  }
+  static __m128 two(const float* p) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
+};
+#endif
 #else
 class InOutSum {
  public:

@@ -6,6 +6,7 @@
 
 #include "budget/flow_parts.h"
 #include "budget/zone_flow_tally.h"
+#include "common/simd.h"
 
 namespace varnostelk {
 
@@ -31,6 +32,14 @@ void addSteps(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums, std:
 template <>
 inline void addSteps<4>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
                         std::size_t count) {
+#if defined(VARNOSTELK_AVX)
+  if (wideRegistersAllowed()) {
+    FourInOutSums::add({lanes[0].cursor, lanes[1].cursor, lanes[2].cursor, lanes[3].cursor}, sums,
+                       count);
+    for (SumLane& lane : lanes) lane.cursor += count;
+    return;
+  }
+#endif
   TwoInOutSums first(sums[0], sums[1]);
   TwoInOutSums second(sums[2], sums[3]);
   const float* a = lanes[0].cursor;

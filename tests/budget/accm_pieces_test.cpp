@@ -12,6 +12,7 @@
 
 #include "budget/accm.h"
 #include "budget/accumulation_state.h"
+#include "common/simd.h"
 #include "tests/budget/accm_fixture.h"
 #include "tests/budget/plain_accumulation.h"
 
@@ -110,6 +111,9 @@ class AccmPiecesTest : public ::testing::TestWithParam<PiecesCase> {
     ACCM(tally, label, form, record, *state);
   }
 
+  // Three rounds of ordinary and face-flow records after a constant-head record.
+  void expectThePlainSums();
+
   GridSize grid;
   std::size_t cells = 0;
   std::vector<std::int32_t> zones;
@@ -120,7 +124,21 @@ class AccmPiecesTest : public ::testing::TestWithParam<PiecesCase> {
   std::mt19937 random{20261221};
 };
 
-TEST_P(AccmPiecesTest, GivesThePlainSumsBitForBit) {
+#if defined(VARNOSTELK_AVX)
+// The SSE2 form of the loops that also have an AVX form, while an object of this lives.
+class WithoutWideRegisters {
+ public:
+  WithoutWideRegisters() : before_(wideRegistersAllowed()) { wideRegistersAllowed() = false; }
+  ~WithoutWideRegisters() { wideRegistersAllowed() = before_; }
+  WithoutWideRegisters(const WithoutWideRegisters&) = delete;
+  WithoutWideRegisters& operator=(const WithoutWideRegisters&) = delete;
+
+ private:
+  bool before_;
+};
+#endif
+
+void AccmPiecesTest::expectThePlainSums() {
   std::vector<float> constantHead(cells, 0.0f);
   for (std::size_t c = 0; c < cells; c += 29) constantHead[c] = 1.0f;
   addInPieces(constantHeadLabel, constantHead);
@@ -144,6 +162,15 @@ TEST_P(AccmPiecesTest, GivesThePlainSumsBitForBit) {
   }
   expectBitForBit(tally, expected);
 }
+
+TEST_P(AccmPiecesTest, GivesThePlainSumsBitForBit) { expectThePlainSums(); }
+
+#if defined(VARNOSTELK_AVX)
+TEST_P(AccmPiecesTest, GivesThePlainSumsBitForBitWithoutWideRegisters) {
+  const WithoutWideRegisters sse2Only;
+  expectThePlainSums();
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Zonings, AccmPiecesTest,
                          ::testing::Values(PiecesCase{"RunsAndFacesKept", 0},
