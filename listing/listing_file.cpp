@@ -10,8 +10,9 @@ namespace varnostelk {
 
 namespace {
 
-// One large buffer: a report of many pages goes out in few system calls.
-constexpr std::size_t listingBufferSize = std::size_t{1} << 20;
+// A report of many pages goes out in few system calls, through a buffer of few pages: each
+// page of it costs the run a fault the first time it is written.
+constexpr std::size_t listingBufferSize = std::size_t{128} << 10;
 
 constexpr char lineEnd[] = {'\r', '\n'};
 
