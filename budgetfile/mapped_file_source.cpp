@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <span>
 
@@ -22,6 +23,7 @@ namespace varnostelk {
 namespace {
 
 constexpr std::uint64_t noLostByte = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t readBufferBytes = 256 * 1024;
 
 // A window of a mapped source as the bus-error handler sees it. A page of a mapped file that
 // has been cut off, or that the disk cannot deliver, raises SIGBUS where it is touched; the
@@ -120,11 +122,7 @@ class MappedFileByteSource final : public ByteSource {
         static_cast<std::size_t>(std::min<std::uint64_t>(mappedWindowBytes, size_ - start));
     void* window =
         ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor_, static_cast<off_t>(start));
-    if (window == MAP_FAILED) {
-      throw fileFailureAtOffset(
-          "cannot map " + fileDescription(unit_) + " into memory: " + std::strerror(errno), unit_,
-          path_, position_);
-    }
+    if (window == MAP_FAILED) return readWindow();
     window_ = static_cast<std::byte*>(window);
     windowBytes_ = length;
     guard_.bytes.store(length, std::memory_order_relaxed);
@@ -168,6 +166,18 @@ class MappedFileByteSource final : public ByteSource {
     windowBytes_ = 0;
   }
 
+  // When the system maps no more (a limit on the address space, say), the window is read into
+  // a buffer instead; the listing is the same.
+  std::span<const std::byte> readWindow() {
+    if (!readBuffer_) readBuffer_ = std::make_unique_for_overwrite<std::byte[]>(readBufferBytes);
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(readBufferBytes, size_ - position_));
+    const std::size_t got =
+        readDescriptorAt(descriptor_, unit_, path_, position_, readBuffer_.get(), wanted);
+    position_ += got;
+    return {readBuffer_.get(), got};
+  }
+
   std::uint64_t currentSize() const {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0 || status.st_size < 0) return size_;
@@ -182,6 +192,7 @@ class MappedFileByteSource final : public ByteSource {
   std::uint64_t position_ = 0;
   std::byte* window_ = nullptr;
   std::size_t windowBytes_ = 0;
+  std::unique_ptr<std::byte[]> readBuffer_;
 };
 
 }  // namespace
