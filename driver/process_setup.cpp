@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "common/run_failure.h"
+#include "driver/memory_reserve.h"
 
 namespace varnostelk {
 
@@ -44,6 +45,7 @@ bool prepareProcess() {
       return false;
     }
   }
+  reserveMemoryForFailures();
   std::signal(SIGPIPE, SIG_IGN);
   // A write past the file size limit then fails like a write to a full disk, and the run
   // reports it, instead of ending the program with part of a line written.

@@ -169,7 +169,8 @@ TEST_F(ProgramProcess, AFailureOnAFullDiskIsOneMessage) {
 }
 
 // Under any limit of address space the run either completes or says "not enough memory"; it
-// never aborts. The lowest limits stop the loader before the program (status 127).
+// never aborts. The lowest limits stop the loader before the program (status 127); below the
+// size of the program itself the system cannot start it at all.
 TEST_F(ProgramProcess, NotEnoughMemoryIsAFailureNotAnAbort) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit tried here";
@@ -180,10 +181,18 @@ TEST_F(ProgramProcess, NotEnoughMemoryIsAFailureNotAnAbort) {
   const std::string listing = runProgram(budget, twoZoneFile).listing;
   int completed = 0;
   int outOfMemory = 0;
-  for (int megabytes = 4; megabytes <= 64; megabytes += 2) {
-    SCOPED_TRACE(megabytes);
+  // Fine steps where the run's own allocations begin to fail: between the limit that stops
+  // the loader and the one the run completes under lies less than a megabyte, and the
+  // allocations that would report the failure fail in a narrower band still.
+  std::vector<int> limits;
+  for (int kilobytes = 4 * 1024; kilobytes < 8 * 1024; kilobytes += 16) limits.push_back(kilobytes);
+  for (int kilobytes = 8 * 1024; kilobytes <= 64 * 1024; kilobytes += 2048) {
+    limits.push_back(kilobytes);
+  }
+  for (const int kilobytes : limits) {
+    SCOPED_TRACE(kilobytes);
     const std::string command =
-        "cd '" + directory_.string() + "' && ulimit -v " + std::to_string(megabytes * 1024) +
+        "cd '" + directory_.string() + "' && ulimit -v " + std::to_string(kilobytes) +
         " && exec '" VARNOSTELK_BINARY "' >stdout.txt 2>stderr.txt </dev/null";
     const int status = exitStatus(std::system(command.c_str()));
     const std::string errors = get("stderr.txt");
