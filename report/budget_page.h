@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "listing/edit_layout.h"
@@ -26,6 +27,10 @@ class BudgetPage {
   void writeColumnHeading();
   // One term line: the 16-character label, " =" and the value.
   void writeTermLine(FlowDirection direction, std::string_view label, double value);
+  // One exchange line of a zone page, "Zone  2 to  1 =" and the value: the partner first in
+  // the IN section, the page's own zone first in the OUT section.
+  void writeZoneExchangeLine(FlowDirection direction, std::int32_t ownZone, std::int32_t partner,
+                             double value);
   // One exchange line in the layout of the page; its items are the partner, the page's own
   // zone and the value in the IN section, the page's own zone first in the OUT section.
   void writeExchangeLine(FlowDirection direction, const EditLayout& layout, Item ownZone,
@@ -38,6 +43,7 @@ class BudgetPage {
  private:
   LineSink& listing_;
   BudgetCsv* table_;
+  std::string line_;  // the term or exchange line being put together
 };
 
 // ((in - out) * 100) / ((in + out) * 0.5) in 64 bits, rounded to 32 bits.

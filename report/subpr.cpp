@@ -13,7 +13,6 @@ namespace {
 struct ZonePageLayouts {
   EditLayout heading = EditLayout::parse(
       R"~((5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")))~");
-  EditLayout exchangeLine = EditLayout::parse(R"~((21X,"Zone",I3," to",I3," =",G14.5))~");
 };
 
 const ZonePageLayouts& layouts() {
@@ -50,8 +49,7 @@ void writeZonePage(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneF
   }
   for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
     if (!exchangesWater(exchange[partner])) continue;
-    page.writeExchangeLine(FlowDirection::in, layouts().exchangeLine, zone, partner,
-                           exchange[partner].in);
+    page.writeZoneExchangeLine(FlowDirection::in, zone, partner, exchange[partner].in);
   }
   page.writeInflowTotal(totalIn);
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
@@ -59,8 +57,7 @@ void writeZonePage(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneF
   }
   for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
     if (!exchangesWater(exchange[partner])) continue;
-    page.writeExchangeLine(FlowDirection::out, layouts().exchangeLine, zone, partner,
-                           exchange[partner].out);
+    page.writeZoneExchangeLine(FlowDirection::out, zone, partner, exchange[partner].out);
   }
   page.writeOutflowTotalAndDiscrepancy(totalIn, totalOut);
 }

@@ -1,0 +1,82 @@
+// The term and exchange lines that a page puts together field by field give the text of their
+// layouts, whatever the value, label or zone number.
+#include "report/budget_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "listing/edit_layout.h"
+#include "listing/write_statement.h"
+
+namespace varnostelk {
+namespace {
+
+const std::vector<double>& values() {
+  static const std::vector<double> all = {0.0,
+                                          -0.0,
+                                          1.0,
+                                          -1.0,
+                                          51870.25,
+                                          0.17632e6,
+                                          -29127.0,
+                                          99999.5,
+                                          99999.4,
+                                          0.09999,
+                                          0.099995,
+                                          1e-30,
+                                          -1e30,
+                                          1.25e100,
+                                          5e-324,
+                                          1.7e308,
+                                          1e-100,
+                                          0.1,
+                                          123456789.0,
+                                          -0.000125,
+                                          std::nan(""),
+                                          std::numeric_limits<double>::infinity(),
+                                          -std::numeric_limits<double>::infinity()};
+  return all;
+}
+
+std::string layoutText(const char* notation, std::initializer_list<Item> items) {
+  StringSink sink;
+  writeLayout(sink, EditLayout::parse(notation), items);
+  return sink.text();
+}
+
+TEST(BudgetPage, TermLinesAreTheTextOfTheirLayout) {
+  for (const std::string_view label : {"         STORAGE", "   CONSTANT HEAD", "x", ""}) {
+    for (const double value : values()) {
+      SCOPED_TRACE(std::string(label) + " " + std::to_string(value));
+      StringSink sink;
+      BudgetPage page(sink, nullptr, PageKind::zone, "1");
+      page.writeTermLine(FlowDirection::in, label, value);
+      EXPECT_EQ(sink.text(), layoutText(R"((18X,A," =",G14.5))", {label, value}));
+    }
+  }
+}
+
+TEST(BudgetPage, ZoneExchangeLinesAreTheTextOfTheirLayout) {
+  const char* layout = R"((21X,"Zone",I3," to",I3," =",G14.5))";
+  for (const std::int32_t partner : {0, 1, 25, 999, 1000, -5, -99, -100}) {
+    for (const double value : values()) {
+      SCOPED_TRACE(std::to_string(partner) + " " + std::to_string(value));
+      StringSink in;
+      BudgetPage inPage(in, nullptr, PageKind::zone, "7");
+      inPage.writeZoneExchangeLine(FlowDirection::in, 7, partner, value);
+      EXPECT_EQ(in.text(), layoutText(layout, {partner, std::int32_t{7}, value}));
+      StringSink out;
+      BudgetPage outPage(out, nullptr, PageKind::zone, "7");
+      outPage.writeZoneExchangeLine(FlowDirection::out, 7, partner, value);
+      EXPECT_EQ(out.text(), layoutText(layout, {std::int32_t{7}, partner, value}));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace varnostelk
