@@ -55,6 +55,52 @@ class DigitBuffer {
   char* end_ = nullptr;
 };
 
+// Powers of ten as doubles, each its literal correctly rounded (exact up to 10^22).
+constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10,
+                                  1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21,
+                                  1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29, 1e30, 1e31, 1e32,
+                                  1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40};
+constexpr int maxQuickDigits = 9;
+constexpr int maxQuickPower = 40;
+
+// The `digits` significant digits of `magnitude` (finite, above zero) correctly rounded, and
+// the decimal exponent of the first, worked out in double arithmetic: the value is scaled to
+// 10^(d-1) <= y < 10^d by one power of ten, which puts an error of at most two roundings on y.
+// Where that error could change the rounding (y too near a half, or near either bound) it
+// gives up, and the caller converts exactly; so the digits are always those of the exact value.
+bool quickSignificantDigits(double magnitude, int digits, char* out, int& exponent) {
+  if (digits > maxQuickDigits || !(magnitude >= 1e-30 && magnitude <= 1e30)) return false;
+  const double lowest = powersOfTen[digits - 1];
+  const double bound = powersOfTen[digits];
+  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  double y = 0;
+  for (int attempt = 0;; ++attempt) {
+    const int power = digits - 1 - e;
+    if (power > maxQuickPower || -power > maxQuickPower) return false;
+    y = power >= 0 ? magnitude * powersOfTen[power] : magnitude / powersOfTen[-power];
+    if (y >= lowest && y < bound) break;
+    if (attempt == 1) return false;
+    e += y < lowest ? -1 : 1;
+  }
+  // Two roundings of at most half a unit in the last place each, with room to spare.
+  const double margin = y * 1e-15;
+  if (y - lowest <= margin || bound - y <= margin) return false;
+  const double whole = std::floor(y);
+  const double fraction = y - whole;
+  if (std::fabs(fraction - 0.5) <= margin) return false;
+  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  if (n == static_cast<std::uint64_t>(bound)) {
+    n = static_cast<std::uint64_t>(lowest);
+    ++e;
+  }
+  for (int k = digits - 1; k >= 0; --k) {
+    out[k] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  exponent = e;
+  return true;
+}
+
 // The G fixed form: `text` right-aligned in w-4 columns, then 4 blanks.
 void appendGeneralFixed(std::string& out, int width, bool negative, std::string_view before,
                         std::string_view after) {
@@ -126,18 +172,24 @@ void appendGeneral(std::string& out, int width, int digits, double value) {
     return appendGeneralFixed(out, width, false, "0", zeros);
   }
 
-  // The d significant digits, rounded once: "D.DDDDe+XX" (just "De+XX" when d is 1).
-  DigitBuffer buffer(digits);
-  std::string_view text =
-      buffer.format(std::fabs(value), std::chars_format::scientific, digits - 1);
+  // The d significant digits, rounded once, and the exponent of the first.
   std::string significant;
-  significant.reserve(d);
-  significant += text[0];
-  std::size_t e = text.find('e');
-  if (d > 1) significant.append(text.substr(2, d - 1));
   int exponent = 0;
-  std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
-  if (text[e + 1] == '-') exponent = -exponent;
+  char quick[maxQuickDigits];
+  if (quickSignificantDigits(std::fabs(value), digits, quick, exponent)) {
+    significant.assign(quick, d);
+  } else {
+    // "D.DDDDe+XX" (just "De+XX" when d is 1).
+    DigitBuffer buffer(digits);
+    std::string_view text =
+        buffer.format(std::fabs(value), std::chars_format::scientific, digits - 1);
+    significant.reserve(d);
+    significant += text[0];
+    std::size_t e = text.find('e');
+    if (d > 1) significant.append(text.substr(2, d - 1));
+    std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
+    if (text[e + 1] == '-') exponent = -exponent;
+  }
   // The rounded value is 0.DDDDD x 10^k.
   int k = exponent + 1;
   bool negative = std::signbit(value);

@@ -248,6 +248,32 @@ TEST(NumberFormatSweep, G14_5NeverOverflows) {
   EXPECT_EQ(mismatches.count(), 0);
 }
 
+// Where a quick rounding could go wrong: values a few units in the last place from a half
+// between two d-digit numbers, and from a power of ten, of every size the budgets write.
+TEST(NumberFormatSweep, GeneralNearHalvesAndPowersOfTen) {
+  Mismatches mismatches;
+  const auto checkAround = [&](double center) {
+    double value = center;
+    for (int step = 0; step < 3; ++step) value = std::nextafter(value, 0.0);
+    for (int step = 0; step < 7; ++step, value = std::nextafter(value, HUGE_VAL)) {
+      for (const int digits : {1, 5, 9}) {
+        std::string got;
+        appendGeneral(got, digits + 9, digits, value);
+        mismatches.check("G" + std::to_string(digits + 9) + "." + std::to_string(digits), value,
+                         got, referenceGeneral(digits + 9, digits, value));
+      }
+    }
+  };
+  for (int power = -32; power <= 32; ++power) {
+    const double scale = std::pow(10.0, power);
+    checkAround(scale);
+    for (const double leading : {1.00005, 1.23455, 5.00005, 9.99995, 1.25, 4.5, 9.5}) {
+      checkAround(leading * scale);
+    }
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
 TEST(NumberFormatSweep, IntegerMatchesTheCLibrary) {
   ValueSource values;
   Mismatches mismatches;
