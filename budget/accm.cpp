@@ -18,41 +18,32 @@ namespace {
 
 // Calls use(cell, value) for every entry of a list-form record, in file order, rejecting a
 // cell number outside the grid at its entry. The entries are taken a few at a time, and the
-// cells' elements of `table` (which use reads) are fetched from memory while the few before
-// are used: entries name cells all over the grid.
+// cells' elements of `table` (which use reads) are fetched from memory while the rest of the
+// few are checked: entries name cells all over the grid.
 template <typename Value, typename Element, typename Use>
 void forEachListEntry(RecordData<Value>& data, const TermLabel& label, const RecordForm& form,
                       std::int32_t cellCount, const Element* table, Use&& use) {
   constexpr std::size_t entriesAhead = 32;
-  std::array<std::array<BasicListEntry<Value>, entriesAhead>, 2> entries;
-  std::array<std::array<std::size_t, entriesAhead>, 2> cells;
-  std::size_t taking = 0;   // the half that takes the next entries
-  std::size_t waiting = 0;  // entries of the other half not yet used
-  const auto useWaiting = [&] {
-    const std::size_t used = 1 - taking;
-    for (std::size_t k = 0; k < waiting; ++k) use(cells[used][k], entries[used][k].value);
-  };
+  std::array<BasicListEntry<Value>, entriesAhead> entries;
+  std::array<std::size_t, entriesAhead> cells;
   for (std::int32_t n = 0; n < form.listEntryCount;) {
     const std::size_t wanted =
         std::min(entriesAhead, static_cast<std::size_t>(form.listEntryCount - n));
-    const std::size_t count = data.nextListEntries(std::span(entries[taking]).first(wanted));
+    const std::size_t count = data.nextListEntries(std::span(entries).first(wanted));
     for (std::size_t k = 0; k < count; ++k) {
-      const std::int32_t cellNumber = entries[taking][k].cellNumber;
+      const std::int32_t cellNumber = entries[k].cellNumber;
       if (cellNumber < 1 || cellNumber > cellCount) {
         data.fail("list entry of record " + quotedForMessage(labelText(label)) + " names cell " +
                       std::to_string(cellNumber) + ", outside the grid of " +
                       std::to_string(cellCount) + " cells",
                   data.entryOffset(k));
       }
-      cells[taking][k] = static_cast<std::size_t>(cellNumber - 1);
-      __builtin_prefetch(table + cells[taking][k]);
+      cells[k] = static_cast<std::size_t>(cellNumber - 1);
+      __builtin_prefetch(table + cells[k]);
     }
-    useWaiting();
-    waiting = count;
-    taking = 1 - taking;
+    for (std::size_t k = 0; k < count; ++k) use(cells[k], entries[k].value);
     n += static_cast<std::int32_t>(count);
   }
-  useWaiting();
 }
 
 template <typename Value>
