@@ -1,11 +1,11 @@
 // Accumulation as the run does it — every record read from the budget file and worked on
-// piece by piece while it streams through the reader's buffer, the faces of the zone grid and
+// piece by piece while it streams from the source a view at a time, the faces of the zone grid and
 // the constant-head cells kept from record to record — and with every record held whole in
-// memory, against the plain transcription of the rules, bit for bit. The grids are larger than the
-// reader's buffer and not a multiple of it, the values span sixty binary orders of magnitude with
-// random signs (so that any other order of additions rounds differently), and the constant-head
-// cells change between time steps, also to the same set in another order and to the same set in
-// another storage form.
+// memory, against the plain transcription of the rules, bit for bit. The grids are larger than one
+// view of the source (256 KiB from memory) and not a multiple of it, the values span sixty binary
+// orders of magnitude with random signs (so that any other order of additions rounds differently),
+// and the constant-head cells change between time steps, also to the same set in another order and
+// to the same set in another storage form.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -325,9 +325,9 @@ TEST_P(StreamedAccumulation, GivesThePlainSumsBitForBit) {
 INSTANTIATE_TEST_SUITE_P(
     Grids, StreamedAccumulation,
     ::testing::Values(
-        // 76,921 cells: a little more than the 65,536 values of the reader's buffer.
+        // 76,921 cells: a little more than the 65,536 values of one view.
         Scenario{"ZoneBlocks", 97, 61, 13, Zoning::blocks},
-        // Exactly two buffers of values, the data part starting inside the first.
+        // Exactly two views of values, the data part starting inside the first.
         Scenario{"TwoBuffers", 64, 32, 64, Zoning::blocks},
         // One layer: lower faces have no neighbour.
         Scenario{"OneLayer", 300, 250, 1, Zoning::blocks},

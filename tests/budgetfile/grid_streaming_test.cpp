@@ -1,5 +1,6 @@
-// Grid records handed out piece by piece (startGridValues, nextGridChunk), across the reader's
-// buffer: the values every cell has, where the file then stands, and how a cut record fails.
+// Grid records handed out piece by piece (startGridValues, nextGridChunk), across the ends of
+// what the source holds at once: the values every cell has, where the file then stands, and how a
+// cut record fails.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// Long files of random records of every form, read back through the reader's buffer: records
-// straddle refills at every alignment, and grids larger than the buffer are read past it.
+// Long files of random records of every form, read back from memory in views of several sizes,
+// from a mapped file and from a file read through a buffer: records straddle the ends of views at
+// every alignment, and grids run on across views.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -53,7 +53,7 @@ TEST(DoublePrecision, GivesTheListingOfTheSameValuesInSinglePrecision) {
   EXPECT_EQ(doubled.listing, single.listing);
 }
 
-// 400 x 250 x 1 cells: a grid record of 800,000 bytes spans several of the reader's buffers.
+// 400 x 250 x 1 cells: a grid record of 800,000 bytes spans several views of the source.
 TEST(DoublePrecision, RecordsLargerThanTheReadBufferGiveTheSameListing) {
   const Writer::Grid wide{400, 250, 1};
   std::string zones = "1 250 400\nINTERNAL                                        -1\n";

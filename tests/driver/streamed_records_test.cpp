@@ -1,4 +1,4 @@
-// Records larger than the reader's buffer are accumulated while they are read; what a run
+// Records larger than what the source holds at once are accumulated while they are read; what a run
 // reports and how it fails stays as if each record were read whole first.
 #include <gtest/gtest.h>
 
