@@ -225,8 +225,8 @@ TEST(GridStreaming, ListFormsAndOtherFormsGiveNoPiece) {
   EXPECT_EQ(reader.readListEntry(1), (ListEntry{1, 1.0f}));
 }
 
-// The run's list reading: entries in batches of those lying whole in the buffer, or one read
-// through it, each batch's entries placed at their byte offsets.
+// The run's list reading: entries in batches of those lying whole in one view, or one read
+// across two, each batch's entries placed at their byte offsets.
 TEST(GridStreaming, ListEntriesInBatchesAcrossTheBuffer) {
   const GridSize grid = gridOf(300, 250, 2);
   BudgetFileWriter w(bigGrid);
