@@ -1,6 +1,7 @@
 #include "listing/number_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -72,7 +73,11 @@ bool quickSignificantDigits(double magnitude, int digits, char* out, int& expone
   if (digits > maxQuickDigits || !(magnitude >= 1e-30 && magnitude <= 1e30)) return false;
   const double lowest = powersOfTen[digits - 1];
   const double bound = powersOfTen[digits];
-  int e = static_cast<int>(std::floor(std::log10(magnitude)));
+  // floor(log10) of the power of two below the value: the exponent of the first digit, or one
+  // less (78913 / 2^18 is log10(2) closely enough for every binary exponent of a double).
+  const int binaryExponent =
+      static_cast<int>((std::bit_cast<std::uint64_t>(magnitude) >> 52) & 0x7FF) - 1023;
+  int e = (binaryExponent * 78913) >> 18;
   double y = 0;
   for (int attempt = 0;; ++attempt) {
     const int power = digits - 1 - e;
