@@ -1,5 +1,8 @@
 #include "report/budget_page.h"
 
+#include <string>
+#include <vector>
+
 #include "listing/edit_layout.h"
 #include "listing/number_format.h"
 #include "listing/write_statement.h"
@@ -8,20 +11,35 @@ namespace varnostelk {
 
 namespace {
 
+// Collects the lines a layout writes.
+class LineList final : public LineSink {
+ public:
+  std::size_t freeFormWidth() const override { return 80; }
+  void writeLine(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+// The lines of a layout that takes no item, as writeLayout writes them: the same on every page.
+std::vector<std::string> linesOf(const char* notation) {
+  LineList list;
+  writeLayout(list, EditLayout::parse(notation));
+  return list.lines;
+}
+
 struct SharedLayouts {
   EditLayout pageMark = EditLayout::parse(R"~(("1"/1X,A))~");
-  EditLayout columnHeading = EditLayout::parse(
-      R"~((23X,"Budget Term",5X,"Flow (L**3/T)"/23X,29("-")//13X,"IN:"/13X,"---"))~");
-  EditLayout totalIn = EditLayout::parse(R"~((26X,"Total IN =",G14.5))~");
-  EditLayout outHeading = EditLayout::parse(R"~((13X,"OUT:"/13X,4("-")))~");
-  EditLayout totalOut = EditLayout::parse(R"~((25X,"Total OUT =",G14.5))~");
-  EditLayout inMinusOut = EditLayout::parse(R"~((26X,"IN - OUT =",G14.5))~");
-  EditLayout discrepancy = EditLayout::parse(R"~((15X,"Percent Discrepancy =",F20.2))~");
+  std::vector<std::string> columnHeading =
+      linesOf(R"~((23X,"Budget Term",5X,"Flow (L**3/T)"/23X,29("-")//13X,"IN:"/13X,"---"))~");
+  std::vector<std::string> outHeading = linesOf(R"~((13X,"OUT:"/13X,4("-")))~");
 };
 
 const SharedLayouts& layouts() {
   static const SharedLayouts parsed;
   return parsed;
+}
+
+void writeLines(LineSink& sink, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) sink.writeLine(line);
 }
 
 }  // namespace
@@ -36,11 +54,13 @@ void BudgetPage::writePageStart(std::string_view reportTitle) {
   writeFree(listing_);
 }
 
-void BudgetPage::writeColumnHeading() { writeLayout(listing_, layouts().columnHeading); }
+void BudgetPage::writeColumnHeading() { writeLines(listing_, layouts().columnHeading); }
 
-// Term and exchange lines, most of every page, are put together field by field: the same text
-// that writeLayout gives with (18X,A," =",G14.5) and with (21X,"Zone",I3," to",I3," =",G14.5),
-// to which the tests hold them, without taking a layout apart for every line.
+// Term, exchange and total lines, most of every page, are put together field by field: the same
+// text that writeLayout gives with (18X,A," =",G14.5), (21X,"Zone",I3," to",I3," =",G14.5),
+// (26X,"Total IN =",G14.5), (25X,"Total OUT =",G14.5), (26X,"IN - OUT =",G14.5) and
+// (15X,"Percent Discrepancy =",F20.2), to which the tests hold them, without taking a layout
+// apart for every line.
 void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, double value) {
   line_.assign(18, ' ');
   line_ += label;
@@ -74,11 +94,18 @@ void BudgetPage::writeExchangeLine(FlowDirection direction, const EditLayout& la
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
+void BudgetPage::writeTotalLine(std::size_t indent, std::string_view text, double value) {
+  line_.assign(indent, ' ');
+  line_ += text;
+  appendGeneral(line_, 14, 5, value);
+  listing_.writeLine(line_);
+}
+
 void BudgetPage::writeInflowTotal(double totalIn) {
   writeFree(listing_);
-  writeLayout(listing_, layouts().totalIn, {totalIn});
+  writeTotalLine(26, "Total IN =", totalIn);
   writeFree(listing_);
-  writeLayout(listing_, layouts().outHeading);
+  writeLines(listing_, layouts().outHeading);
   if (table_ != nullptr) table_->addTotal(FlowDirection::in, totalIn);
 }
 
@@ -86,11 +113,15 @@ void BudgetPage::writeOutflowTotalAndDiscrepancy(double totalIn, double totalOut
   const double inMinusOut = totalIn - totalOut;
   const float discrepancy = percentDiscrepancy(totalIn, totalOut);
   writeFree(listing_);
-  writeLayout(listing_, layouts().totalOut, {totalOut});
+  writeTotalLine(25, "Total OUT =", totalOut);
   writeFree(listing_);
-  writeLayout(listing_, layouts().inMinusOut, {inMinusOut});
+  writeTotalLine(26, "IN - OUT =", inMinusOut);
   writeFree(listing_);
-  writeLayout(listing_, layouts().discrepancy, {discrepancy});
+  // The percent discrepancy is written from its own 32-bit value, as F20.2 of a short real.
+  line_.assign(15, ' ');
+  line_ += "Percent Discrepancy =";
+  appendFixed(line_, 20, 2, static_cast<double>(discrepancy));
+  listing_.writeLine(line_);
   if (table_ != nullptr) {
     table_->addTotal(FlowDirection::out, totalOut);
     table_->addInMinusOut(inMinusOut);

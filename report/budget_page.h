@@ -43,7 +43,10 @@ class BudgetPage {
  private:
   LineSink& listing_;
   BudgetCsv* table_;
-  std::string line_;  // the term or exchange line being put together
+  // "Total IN =" and the like after `indent` blanks, then the value in G14.5.
+  void writeTotalLine(std::size_t indent, std::string_view text, double value);
+
+  std::string line_;  // the line being put together
 };
 
 // ((in - out) * 100) / ((in + out) * 0.5) in 64 bits, rounded to 32 bits.

@@ -78,5 +78,41 @@ TEST(BudgetPage, ZoneExchangeLinesAreTheTextOfTheirLayout) {
   }
 }
 
+// The column heading, the totals and the percent discrepancy: the text of the layouts they
+// stand for, for values of every size and for totals whose discrepancy is not finite.
+TEST(BudgetPage, HeadingsAndTotalsAreTheTextOfTheirLayouts) {
+  {
+    StringSink sink;
+    BudgetPage page(sink, nullptr, PageKind::zone, "1");
+    page.writeColumnHeading();
+    EXPECT_EQ(
+        sink.text(),
+        layoutText(R"~((23X,"Budget Term",5X,"Flow (L**3/T)"/23X,29("-")//13X,"IN:"/13X,"---"))~",
+                   {}));
+  }
+  for (const double in : values()) {
+    for (const double out : {0.0, 1.0, 51870.25, -2.5e-7, 3e300}) {
+      SCOPED_TRACE(std::to_string(in) + " " + std::to_string(out));
+      StringSink sink;
+      BudgetPage page(sink, nullptr, PageKind::zone, "1");
+      page.writeInflowTotal(in);
+      page.writeOutflowTotalAndDiscrepancy(in, out);
+      StringSink expected;
+      writeFree(expected);
+      writeLayout(expected, EditLayout::parse(R"((26X,"Total IN =",G14.5))"), {in});
+      writeFree(expected);
+      writeLayout(expected, EditLayout::parse(R"((13X,"OUT:"/13X,4("-")))"));
+      writeFree(expected);
+      writeLayout(expected, EditLayout::parse(R"((25X,"Total OUT =",G14.5))"), {out});
+      writeFree(expected);
+      writeLayout(expected, EditLayout::parse(R"((26X,"IN - OUT =",G14.5))"), {in - out});
+      writeFree(expected);
+      writeLayout(expected, EditLayout::parse(R"((15X,"Percent Discrepancy =",F20.2))"),
+                  {percentDiscrepancy(in, out)});
+      EXPECT_EQ(sink.text(), expected.text());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnostelk
