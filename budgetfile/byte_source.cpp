@@ -51,9 +51,6 @@ class MemoryByteSource final : public ByteSource {
   std::size_t position_ = 0;
 };
 
-// Large enough that a file streams in few system calls, small enough to stay in cache.
-constexpr std::size_t readBufferBytes = 256 * 1024;
-
 // A file read with plain system calls into a buffer of its own.
 class ReadFileByteSource final : public ByteSource {
  public:
@@ -62,7 +59,7 @@ class ReadFileByteSource final : public ByteSource {
         path_(std::move(path)),
         unit_(unit),
         readCall_(std::move(readCall)),
-        buffer_(readBufferBytes) {}
+        buffer_(fileReadBufferBytes) {}
   ReadFileByteSource(const ReadFileByteSource&) = delete;
   ReadFileByteSource& operator=(const ReadFileByteSource&) = delete;
   ~ReadFileByteSource() override { ::close(descriptor_); }

@@ -14,6 +14,10 @@
 
 namespace varnostelk {
 
+// The buffer a file that is read rather than mapped goes through: large enough that it streams
+// in few system calls, small enough to stay in cache.
+inline constexpr std::size_t fileReadBufferBytes = 256 * 1024;
+
 // How messages name a file of the run that is read as bytes.
 inline std::string fileDescription(int unit) {
   return unit == budgetFileUnit ? "the budget file" : "the file";

@@ -22,7 +22,6 @@ namespace varnostelk {
 namespace {
 
 constexpr std::uint64_t noLostByte = std::numeric_limits<std::uint64_t>::max();
-constexpr std::size_t readBufferBytes = 256 * 1024;
 
 // A window of a mapped source as the bus-error handler sees it. A page of a mapped file that
 // has been cut off, or that the disk cannot deliver, raises SIGBUS where it is touched; the
@@ -168,9 +167,10 @@ class MappedFileByteSource final : public ByteSource {
   // When the system maps no more (a limit on the address space, say), the window is read into
   // a buffer instead; the listing is the same.
   std::span<const std::byte> readWindow() {
-    if (!readBuffer_) readBuffer_ = std::make_unique_for_overwrite<std::byte[]>(readBufferBytes);
+    if (!readBuffer_)
+      readBuffer_ = std::make_unique_for_overwrite<std::byte[]>(fileReadBufferBytes);
     const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(readBufferBytes, size_ - position_));
+        static_cast<std::size_t>(std::min<std::uint64_t>(fileReadBufferBytes, size_ - position_));
     const std::size_t got =
         readDescriptorAt(descriptor_, unit_, path_, position_, readBuffer_.get(), wanted);
     position_ += got;

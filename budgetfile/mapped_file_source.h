@@ -20,7 +20,7 @@ namespace varnostelk {
 std::unique_ptr<ByteSource> mapFileByteSource(int descriptor, const std::string& path, int unit,
                                               std::uint64_t size);
 
-// The bytes of the window a mapped source holds at most (more when one item needs them).
+// The bytes of the window a mapped source holds at most.
 inline constexpr std::size_t mappedWindowBytes = std::size_t{4} << 20;
 
 }  // namespace varnostelk

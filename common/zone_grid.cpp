@@ -18,12 +18,15 @@ std::uint16_t wideZone(std::int32_t zone) {
 }  // namespace
 
 void ZoneGrid::store(std::size_t firstCell, std::span<const std::int32_t> zones) {
-  // Whether any zone needs two bytes, as comparisons or-ed together without an early exit,
-  // which the compiler does many cells at a time.
-  std::uint32_t beyondOneByte = 0;
-  for (const std::int32_t zone : zones)
-    beyondOneByte |= static_cast<std::uint32_t>(zone > UINT8_MAX);
-  if (!wide_ && beyondOneByte != 0) widen();
+  if (!wide_) {
+    // Whether any zone needs two bytes, as comparisons or-ed together without an early exit,
+    // which the compiler does many cells at a time.
+    std::uint32_t beyondOneByte = 0;
+    for (const std::int32_t zone : zones) {
+      beyondOneByte |= static_cast<std::uint32_t>(zone > UINT8_MAX);
+    }
+    if (beyondOneByte != 0) widen();
+  }
   if (wide_) {
     std::transform(zones.begin(), zones.end(), wideZones_.begin() + firstCell, wideZone);
     return;

@@ -42,7 +42,7 @@ std::string reason(std::string_view what, int error) {
 }  // namespace
 
 ListingFile::ListingFile(std::string path) : path_(std::move(path)) {
-  // Left unset: the stream writes only what it put there, and a short listing touches little
+  // Left unset: only the lines put there are written out, and a short listing touches little
   // of it.
   buffer_ = std::make_unique_for_overwrite<char[]>(listingBufferSize);
   errno = 0;

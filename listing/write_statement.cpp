@@ -68,36 +68,9 @@ const char* describe(const Item& item) {
   }
 }
 
-// The text of the line being written and of one field, kept from statement to statement so
-// that a report of many lines does not allocate them again for each. A statement written while
-// another is (by a sink that writes one itself) has texts of its own.
-struct LineScratch {
-  std::string line;
-  std::string field;
-  bool taken = false;
-};
-
-LineScratch& lineScratch() {
-  thread_local LineScratch scratch;
-  return scratch;
-}
-
 class LayoutWriter {
  public:
-  LayoutWriter(LineSink& sink, std::span<const Item> items)
-      : sink_(sink),
-        items_(items),
-        shared_(lineScratch().taken ? nullptr : &lineScratch()),
-        line_(shared_ != nullptr ? shared_->line : ownLine_),
-        field_(shared_ != nullptr ? shared_->field : ownField_) {
-    if (shared_ != nullptr) shared_->taken = true;
-    line_.clear();
-  }
-  LayoutWriter(const LayoutWriter&) = delete;
-  LayoutWriter& operator=(const LayoutWriter&) = delete;
-  ~LayoutWriter() {
-    if (shared_ != nullptr) shared_->taken = false;
-  }
+  LayoutWriter(LineSink& sink, std::span<const Item> items) : sink_(sink), items_(items) {}
 
   void run(const EditLayout& layout) {
     const std::vector<EditItem>& all = layout.items();
@@ -258,11 +231,8 @@ class LayoutWriter {
   LineSink& sink_;
   std::span<const Item> items_;
   std::size_t next_ = 0;
-  std::string ownLine_;
-  std::string ownField_;
-  LineScratch* shared_;
-  std::string& line_;
-  std::string& field_;
+  std::string line_;
+  std::string field_;
   std::size_t column_ = 0;
   std::uint64_t steps_ = 0;
 };

@@ -62,11 +62,7 @@ void BudgetPage::writeColumnHeading() { writeLines(listing_, layouts().columnHea
 // (15X,"Percent Discrepancy =",F20.2), to which the tests hold them, without taking a layout
 // apart for every line.
 void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, double value) {
-  line_.assign(18, ' ');
-  line_ += label;
-  line_ += " =";
-  appendGeneral(line_, 14, 5, value);
-  listing_.writeLine(line_);
+  writeValueLine(18, label, value);
   if (table_ != nullptr) table_->addTerm(direction, label, value);
 }
 
@@ -94,16 +90,17 @@ void BudgetPage::writeExchangeLine(FlowDirection direction, const EditLayout& la
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
-void BudgetPage::writeTotalLine(std::size_t indent, std::string_view text, double value) {
+void BudgetPage::writeValueLine(std::size_t indent, std::string_view label, double value) {
   line_.assign(indent, ' ');
-  line_ += text;
+  line_ += label;
+  line_ += " =";
   appendGeneral(line_, 14, 5, value);
   listing_.writeLine(line_);
 }
 
 void BudgetPage::writeInflowTotal(double totalIn) {
   writeFree(listing_);
-  writeTotalLine(26, "Total IN =", totalIn);
+  writeValueLine(26, "Total IN", totalIn);
   writeFree(listing_);
   writeLines(listing_, layouts().outHeading);
   if (table_ != nullptr) table_->addTotal(FlowDirection::in, totalIn);
@@ -113,9 +110,9 @@ void BudgetPage::writeOutflowTotalAndDiscrepancy(double totalIn, double totalOut
   const double inMinusOut = totalIn - totalOut;
   const float discrepancy = percentDiscrepancy(totalIn, totalOut);
   writeFree(listing_);
-  writeTotalLine(25, "Total OUT =", totalOut);
+  writeValueLine(25, "Total OUT", totalOut);
   writeFree(listing_);
-  writeTotalLine(26, "IN - OUT =", inMinusOut);
+  writeValueLine(26, "IN - OUT", inMinusOut);
   writeFree(listing_);
   // The percent discrepancy is written from its own 32-bit value, as F20.2 of a short real.
   line_.assign(15, ' ');

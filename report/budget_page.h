@@ -43,8 +43,8 @@ class BudgetPage {
  private:
   LineSink& listing_;
   BudgetCsv* table_;
-  // "Total IN =" and the like after `indent` blanks, then the value in G14.5.
-  void writeTotalLine(std::size_t indent, std::string_view text, double value);
+  // `indent` blanks, the label, " =" and the value in G14.5: a term line or a total.
+  void writeValueLine(std::size_t indent, std::string_view label, double value);
 
   std::string line_;  // the line being put together
 };
