@@ -106,6 +106,19 @@ bool quickSignificantDigits(double magnitude, int digits, char* out, int& expone
   return true;
 }
 
+// Room for `width` columns at the end of `out`, to be written in place: a field is put
+// together where it stands rather than appended piece by piece.
+char* appendField(std::string& out, int width) {
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(width));
+  return out.data() + start;
+}
+
+char* putText(char* at, std::string_view text) {
+  std::copy(text.begin(), text.end(), at);
+  return at + text.size();
+}
+
 // The G fixed form: `text` right-aligned in w-4 columns, then 4 blanks.
 void appendGeneralFixed(std::string& out, int width, bool negative, std::string_view before,
                         std::string_view after) {
@@ -113,12 +126,13 @@ void appendGeneralFixed(std::string& out, int width, bool negative, std::string_
   if (width < 4 || length > static_cast<std::size_t>(width - 4)) {
     return appendAsterisks(out, width);
   }
-  out.append(static_cast<std::size_t>(width - 4) - length, ' ');
-  if (negative) out += '-';
-  out += before;
-  out += '.';
-  out += after;
-  out.append(4, ' ');
+  char* at = appendField(out, width);
+  at = std::fill_n(at, static_cast<std::size_t>(width - 4) - length, ' ');
+  if (negative) *at++ = '-';
+  at = putText(at, before);
+  *at++ = '.';
+  at = putText(at, after);
+  std::fill_n(at, 4, ' ');
 }
 
 }  // namespace
@@ -139,10 +153,11 @@ void appendInteger(std::string& out, int width, int minDigits, std::int64_t valu
   std::size_t shown = std::max(digitCount, static_cast<std::size_t>(std::max(minDigits, 0)));
   std::size_t length = shown + (negative ? 1 : 0);
   if (length > static_cast<std::size_t>(width)) return appendAsterisks(out, width);
-  out.append(static_cast<std::size_t>(width) - length, ' ');
-  if (negative) out += '-';
-  out.append(shown - digitCount, '0');
-  out.append(digits, digitCount);
+  char* at = appendField(out, width);
+  at = std::fill_n(at, static_cast<std::size_t>(width) - length, ' ');
+  if (negative) *at++ = '-';
+  at = std::fill_n(at, shown - digitCount, '0');
+  std::copy(digits, digits + digitCount, at);
 }
 
 void appendFixed(std::string& out, int width, int decimals, double value) {
@@ -172,33 +187,36 @@ void appendGeneral(std::string& out, int width, int digits, double value) {
   if (static_cast<std::int64_t>(digits) + 5 > width) return appendAsterisks(out, width);
   std::size_t d = static_cast<std::size_t>(digits);
 
-  if (value == 0) {
-    std::string zeros(d - 1, '0');
-    return appendGeneralFixed(out, width, false, "0", zeros);
+  // The d significant digits, rounded once, and the exponent of the first; a few digits, the
+  // usual case, stay on the stack.
+  char local[maxQuickDigits];
+  std::unique_ptr<char[]> heap;
+  char* significant = local;
+  if (d > sizeof(local)) {
+    heap = std::make_unique<char[]>(d);
+    significant = heap.get();
   }
-
-  // The d significant digits, rounded once, and the exponent of the first.
-  std::string significant;
+  if (value == 0) {
+    significant[0] = '0';
+    std::fill_n(significant + 1, d - 1, '0');
+    return appendGeneralFixed(out, width, false, "0", std::string_view(significant + 1, d - 1));
+  }
   int exponent = 0;
-  char quick[maxQuickDigits];
-  if (quickSignificantDigits(std::fabs(value), digits, quick, exponent)) {
-    significant.assign(quick, d);
-  } else {
+  if (!quickSignificantDigits(std::fabs(value), digits, significant, exponent)) {
     // "D.DDDDe+XX" (just "De+XX" when d is 1).
     DigitBuffer buffer(digits);
     std::string_view text =
         buffer.format(std::fabs(value), std::chars_format::scientific, digits - 1);
-    significant.reserve(d);
-    significant += text[0];
+    significant[0] = text[0];
     std::size_t e = text.find('e');
-    if (d > 1) significant.append(text.substr(2, d - 1));
+    if (d > 1) putText(significant + 1, text.substr(2, d - 1));
     std::from_chars(text.data() + e + 2, text.data() + text.size(), exponent);
     if (text[e + 1] == '-') exponent = -exponent;
   }
   // The rounded value is 0.DDDDD x 10^k.
   int k = exponent + 1;
   bool negative = std::signbit(value);
-  std::string_view all = significant;
+  std::string_view all(significant, d);
 
   if (k >= 0 && static_cast<std::size_t>(k) <= d) {
     if (k == 0) return appendGeneralFixed(out, width, negative, "0", all);
@@ -212,15 +230,16 @@ void appendGeneral(std::string& out, int width, int digits, double value) {
   if (magnitude > 999 || length > static_cast<std::size_t>(width)) {
     return appendAsterisks(out, width);
   }
-  out.append(static_cast<std::size_t>(width) - length, ' ');
-  if (negative) out += '-';
-  out += "0.";
-  out += all;
-  if (withLetter) out += 'E';
-  out += k < 0 ? '-' : '+';
-  if (!withLetter) out += static_cast<char>('0' + magnitude / 100);
-  out += static_cast<char>('0' + magnitude / 10 % 10);
-  out += static_cast<char>('0' + magnitude % 10);
+  char* at = appendField(out, width);
+  at = std::fill_n(at, static_cast<std::size_t>(width) - length, ' ');
+  if (negative) *at++ = '-';
+  at = putText(at, "0.");
+  at = putText(at, all);
+  if (withLetter) *at++ = 'E';
+  *at++ = k < 0 ? '-' : '+';
+  if (!withLetter) *at++ = static_cast<char>('0' + magnitude / 100);
+  *at++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *at = static_cast<char>('0' + magnitude % 10);
 }
 
 }  // namespace varnostelk

@@ -27,7 +27,9 @@ std::vector<std::string> linesOf(const char* notation) {
 }
 
 struct SharedLayouts {
-  EditLayout pageMark = EditLayout::parse(R"~(("1"/1X,A))~");
+  // For member lists that do not fill exactly one line of numbers: none, or more than fifteen.
+  EditLayout memberLines = EditLayout::parse(
+      R"~((5X,"Zone ",A," consists of the following numeric zones:"/1(5X,15I4)))~");
   std::vector<std::string> columnHeading =
       linesOf(R"~((23X,"Budget Term",5X,"Flow (L**3/T)"/23X,29("-")//13X,"IN:"/13X,"---"))~");
   std::vector<std::string> outHeading = linesOf(R"~((13X,"OUT:"/13X,4("-")))~");
@@ -49,9 +51,63 @@ BudgetPage::BudgetPage(LineSink& listing, BudgetCsv* table, PageKind kind, std::
   if (table_ != nullptr) table_->startPage(kind, zone);
 }
 
+// The page start, the headings and the member lines are put together field by field as well:
+// the text of ("1"/1X,A), of
+// (5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")), of
+// (5X,"Flow Budget for Composite Zone ",A," at Time Step",I3," of Stress Period",I3/5X,68("-"))
+// and of (5X,"Zone ",A," consists of the following numeric zones:"/1(5X,15I4)).
 void BudgetPage::writePageStart(std::string_view reportTitle) {
-  writeLayout(listing_, layouts().pageMark, {reportTitle});
+  listing_.writeLine("1");
+  line_.assign(1, ' ');
+  line_ += reportTitle;
+  listing_.writeLine(line_);
   writeFree(listing_);
+}
+
+void BudgetPage::writeZoneHeading(std::int32_t zone, std::int32_t timeStep,
+                                  std::int32_t stressPeriod) {
+  line_.assign(5, ' ');
+  line_ += "Flow Budget for Zone";
+  appendInteger(line_, 3, zone);
+  finishHeading(timeStep, stressPeriod, 59);
+}
+
+void BudgetPage::writeCompositeHeading(std::string_view name, std::int32_t timeStep,
+                                       std::int32_t stressPeriod) {
+  line_.assign(5, ' ');
+  line_ += "Flow Budget for Composite Zone ";
+  line_ += name;
+  finishHeading(timeStep, stressPeriod, 68);
+}
+
+void BudgetPage::finishHeading(std::int32_t timeStep, std::int32_t stressPeriod,
+                               std::size_t ruleLength) {
+  line_ += " at Time Step";
+  appendInteger(line_, 3, timeStep);
+  line_ += " of Stress Period";
+  appendInteger(line_, 3, stressPeriod);
+  listing_.writeLine(line_);
+  line_.assign(5, ' ');
+  line_.append(ruleLength, '-');
+  listing_.writeLine(line_);
+}
+
+void BudgetPage::writeMemberLines(std::string_view name, std::span<const std::int32_t> members) {
+  constexpr std::size_t perLine = 15;
+  if (members.empty() || members.size() > perLine) {
+    std::vector<Item> items{name};
+    items.insert(items.end(), members.begin(), members.end());
+    writeLayout(listing_, layouts().memberLines, items);
+    return;
+  }
+  line_.assign(5, ' ');
+  line_ += "Zone ";
+  line_ += name;
+  line_ += " consists of the following numeric zones:";
+  listing_.writeLine(line_);
+  line_.assign(5, ' ');
+  for (const std::int32_t member : members) appendInteger(line_, 4, member);
+  listing_.writeLine(line_);
 }
 
 void BudgetPage::writeColumnHeading() { writeLines(listing_, layouts().columnHeading); }
@@ -59,8 +115,9 @@ void BudgetPage::writeColumnHeading() { writeLines(listing_, layouts().columnHea
 // Term, exchange and total lines, most of every page, are put together field by field: the same
 // text that writeLayout gives with (18X,A," =",G14.5), (21X,"Zone",I3," to",I3," =",G14.5),
 // (26X,"Total IN =",G14.5), (25X,"Total OUT =",G14.5), (26X,"IN - OUT =",G14.5) and
-// (15X,"Percent Discrepancy =",F20.2), to which the tests hold them, without taking a layout
-// apart for every line.
+// (15X,"Percent Discrepancy =",F20.2), and on composite zone pages with
+// (22X,"Zone",I3," to ",A," =",G14.5) and (22X,"Zone ",A," to",I3," =",G14.5), to which the
+// tests hold them, without taking a layout apart for every line.
 void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, double value) {
   writeValueLine(18, label, value);
   if (table_ != nullptr) table_->addTerm(direction, label, value);
@@ -80,13 +137,23 @@ void BudgetPage::writeZoneExchangeLine(FlowDirection direction, std::int32_t own
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
-void BudgetPage::writeExchangeLine(FlowDirection direction, const EditLayout& layout, Item ownZone,
-                                   std::int32_t partner, double value) {
+void BudgetPage::writeCompositeExchangeLine(FlowDirection direction, std::string_view name,
+                                            std::int32_t partner, double value) {
+  line_.assign(22, ' ');
   if (direction == FlowDirection::in) {
-    writeLayout(listing_, layout, {partner, ownZone, value});
+    line_ += "Zone";
+    appendInteger(line_, 3, partner);
+    line_ += " to ";
+    line_ += name;
   } else {
-    writeLayout(listing_, layout, {ownZone, partner, value});
+    line_ += "Zone ";
+    line_ += name;
+    line_ += " to";
+    appendInteger(line_, 3, partner);
   }
+  line_ += " =";
+  appendGeneral(line_, 14, 5, value);
+  listing_.writeLine(line_);
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,12 @@ class BudgetPage {
 
   // The page mark, a blank and the 80 characters of the title, then a blank line.
   void writePageStart(std::string_view reportTitle);
+  // The heading of a zone page and of a composite zone page, and its rule of hyphens.
+  void writeZoneHeading(std::int32_t zone, std::int32_t timeStep, std::int32_t stressPeriod);
+  void writeCompositeHeading(std::string_view name, std::int32_t timeStep,
+                             std::int32_t stressPeriod);
+  // The line naming the member zones of a composite zone, and the line of their numbers.
+  void writeMemberLines(std::string_view name, std::span<const std::int32_t> members);
   // The column heading down to the "IN:" section heading.
   void writeColumnHeading();
   // One term line: the 16-character label, " =" and the value.
@@ -31,10 +38,10 @@ class BudgetPage {
   // the IN section, the page's own zone first in the OUT section.
   void writeZoneExchangeLine(FlowDirection direction, std::int32_t ownZone, std::int32_t partner,
                              double value);
-  // One exchange line in the layout of the page; its items are the partner, the page's own
-  // zone and the value in the IN section, the page's own zone first in the OUT section.
-  void writeExchangeLine(FlowDirection direction, const EditLayout& layout, Item ownZone,
-                         std::int32_t partner, double value);
+  // One exchange line of a composite zone page, "Zone  3 to A =" in the IN section and
+  // "Zone A to  3 =" in the OUT section, then the value.
+  void writeCompositeExchangeLine(FlowDirection direction, std::string_view name,
+                                  std::int32_t partner, double value);
   // The inflow total and the "OUT:" section heading.
   void writeInflowTotal(double totalIn);
   // The outflow total, the difference and the percent discrepancy.
@@ -45,6 +52,8 @@ class BudgetPage {
   BudgetCsv* table_;
   // `indent` blanks, the label, " =" and the value in G14.5: a term line or a total.
   void writeValueLine(std::size_t indent, std::string_view label, double value);
+  // The rest of a heading whose subject stands in line_, and the rule under it.
+  void finishHeading(std::int32_t timeStep, std::int32_t stressPeriod, std::size_t ruleLength);
 
   std::string line_;  // the line being put together
 };

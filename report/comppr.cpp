@@ -1,29 +1,13 @@
 #include "report/comppr.h"
 
-#include <array>
 #include <span>
 
-#include "listing/edit_layout.h"
 #include "listing/write_statement.h"
 #include "report/budget_page.h"
 
 namespace varnostelk {
 
 namespace {
-
-struct CompositePageLayouts {
-  EditLayout heading = EditLayout::parse(
-      R"~((5X,"Flow Budget for Composite Zone ",A," at Time Step",I3," of Stress Period",I3/5X,68("-")))~");
-  EditLayout memberLines = EditLayout::parse(
-      R"~((5X,"Zone ",A," consists of the following numeric zones:"/1(5X,15I4)))~");
-  EditLayout inflowLine = EditLayout::parse(R"~((22X,"Zone",I3," to ",A," =",G14.5))~");
-  EditLayout outflowLine = EditLayout::parse(R"~((22X,"Zone ",A," to",I3," =",G14.5))~");
-};
-
-const CompositePageLayouts& layouts() {
-  static const CompositePageLayouts parsed;
-  return parsed;
-}
 
 // The member zones of one composite zone, in list order; a zone listed twice counts twice.
 struct Members {
@@ -60,13 +44,9 @@ void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
                         const Members& members, double totalIn, double totalOut) {
   BudgetPage page(listing, table, PageKind::composite, name);
   page.writePageStart(reportTitle);
-  writeLayout(listing, layouts().heading, {name, timeStep, stressPeriod});
+  page.writeCompositeHeading(name, timeStep, stressPeriod);
   writeFree(listing);
-  std::array<Item, maxCompositeMembers + 1> memberItems;
-  memberItems[0] = name;
-  std::size_t itemCount = 1;
-  for (const std::int32_t member : members.zones) memberItems[itemCount++] = member;
-  writeLayout(listing, layouts().memberLines, std::span<const Item>(memberItems.data(), itemCount));
+  page.writeMemberLines(name, members.zones);
   writeFree(listing);
   page.writeColumnHeading();
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
@@ -77,7 +57,7 @@ void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
     if (members.contains(partner)) continue;
     const FlowPair sum = members.exchangeSum(tally, partner);
     if (sum.in == 0.0 && sum.out == 0.0) continue;
-    page.writeExchangeLine(FlowDirection::in, layouts().inflowLine, name, partner, sum.in);
+    page.writeCompositeExchangeLine(FlowDirection::in, name, partner, sum.in);
   }
   page.writeInflowTotal(totalIn);
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
@@ -88,7 +68,7 @@ void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
     if (members.contains(partner)) continue;
     const FlowPair sum = members.exchangeSum(tally, partner);
     if (sum.in == 0.0 && sum.out == 0.0) continue;
-    page.writeExchangeLine(FlowDirection::out, layouts().outflowLine, name, partner, sum.out);
+    page.writeCompositeExchangeLine(FlowDirection::out, name, partner, sum.out);
   }
   page.writeOutflowTotalAndDiscrepancy(totalIn, totalOut);
 }

@@ -2,23 +2,12 @@
 
 #include <string>
 
-#include "listing/edit_layout.h"
 #include "listing/write_statement.h"
 #include "report/budget_page.h"
 
 namespace varnostelk {
 
 namespace {
-
-struct ZonePageLayouts {
-  EditLayout heading = EditLayout::parse(
-      R"~((5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")))~");
-};
-
-const ZonePageLayouts& layouts() {
-  static const ZonePageLayouts parsed;
-  return parsed;
-}
 
 // Accumulation fills only the pairs a < b; the report reads every pair from either side.
 void mirrorExchanges(ZoneFlowTally& tally, std::int32_t highestZone) {
@@ -41,7 +30,7 @@ void writeZonePage(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneF
   const auto& exchange = tally.zoneExchangeMatrix[zone];
   BudgetPage page(listing, table, PageKind::zone, std::to_string(zone));
   page.writePageStart(reportTitle);
-  writeLayout(listing, layouts().heading, {zone, timeStep, stressPeriod});
+  page.writeZoneHeading(zone, timeStep, stressPeriod);
   writeFree(listing);
   page.writeColumnHeading();
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {

@@ -78,6 +78,80 @@ TEST(BudgetPage, ZoneExchangeLinesAreTheTextOfTheirLayout) {
   }
 }
 
+TEST(BudgetPage, CompositeExchangeLinesAreTheTextOfTheirLayouts) {
+  for (const std::string_view name : {"A", "~"}) {
+    for (const std::int32_t partner : {0, 1, 25, 999, 1000, -5, -99, -100}) {
+      for (const double value : values()) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(partner) + " " +
+                     std::to_string(value));
+        StringSink in;
+        BudgetPage inPage(in, nullptr, PageKind::composite, name);
+        inPage.writeCompositeExchangeLine(FlowDirection::in, name, partner, value);
+        EXPECT_EQ(in.text(),
+                  layoutText(R"((22X,"Zone",I3," to ",A," =",G14.5))", {partner, name, value}));
+        StringSink out;
+        BudgetPage outPage(out, nullptr, PageKind::composite, name);
+        outPage.writeCompositeExchangeLine(FlowDirection::out, name, partner, value);
+        EXPECT_EQ(out.text(),
+                  layoutText(R"((22X,"Zone ",A," to",I3," =",G14.5))", {name, partner, value}));
+      }
+    }
+  }
+}
+
+// The page start, both headings and the member lines, for numbers of every width (those that
+// do not fit in I3 or I4 included) and member lists of every length.
+TEST(BudgetPage, PageStartsHeadingsAndMemberLinesAreTheTextOfTheirLayouts) {
+  const std::string blankTitle(80, ' ');
+  for (const std::string_view title :
+       {std::string_view(blankTitle), std::string_view("A run of the lower aquifer"),
+        std::string_view("")}) {
+    StringSink sink;
+    BudgetPage page(sink, nullptr, PageKind::zone, "1");
+    page.writePageStart(title);
+    StringSink expected;
+    writeLayout(expected, EditLayout::parse(R"~(("1"/1X,A))~"), {title});
+    writeFree(expected);
+    EXPECT_EQ(sink.text(), expected.text());
+  }
+  const std::int32_t numbers[] = {1, 7, 25, 99, 999, 1000, -5, -99, -100, 0};
+  for (const std::int32_t zone : numbers) {
+    for (const std::int32_t step : numbers) {
+      const std::int32_t period = step == 1 ? 1000 : 3;
+      SCOPED_TRACE(std::to_string(zone) + " " + std::to_string(step));
+      StringSink zonePage;
+      BudgetPage(zonePage, nullptr, PageKind::zone, "1").writeZoneHeading(zone, step, period);
+      EXPECT_EQ(
+          zonePage.text(),
+          layoutText(
+              R"~((5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")))~",
+              {zone, step, period}));
+      StringSink compositePage;
+      BudgetPage(compositePage, nullptr, PageKind::composite, "B")
+          .writeCompositeHeading("B", step, period);
+      EXPECT_EQ(
+          compositePage.text(),
+          layoutText(
+              R"~((5X,"Flow Budget for Composite Zone ",A," at Time Step",I3," of Stress Period",I3/5X,68("-")))~",
+              {std::string_view("B"), step, period}));
+    }
+  }
+  const EditLayout memberLines = EditLayout::parse(
+      R"~((5X,"Zone ",A," consists of the following numeric zones:"/1(5X,15I4)))~");
+  std::vector<std::int32_t> members;
+  for (std::int32_t count = 0; count <= 32; ++count) {
+    SCOPED_TRACE(count);
+    StringSink sink;
+    BudgetPage(sink, nullptr, PageKind::composite, "C").writeMemberLines("C", members);
+    std::vector<Item> items{std::string_view("C")};
+    items.insert(items.end(), members.begin(), members.end());
+    StringSink expected;
+    writeLayout(expected, memberLines, items);
+    EXPECT_EQ(sink.text(), expected.text());
+    members.push_back(count % 3 == 0 ? 10000 - count : count * 37);
+  }
+}
+
 // The column heading, the totals and the percent discrepancy: the text of the layouts they
 // stand for, for values of every size and for totals whose discrepancy is not finite.
 TEST(BudgetPage, HeadingsAndTotalsAreTheTextOfTheirLayouts) {
