@@ -28,11 +28,13 @@ inline bool allZero(const float* values) {
 #endif
 }
 
-// True when most groups of eight values looked at (one in sixteen, at most about 512 of them
+// True when most groups of eight values looked at (one in sixteen, at most about 64 of them
 // spread over the piece) are all zero: such pieces are summed visiting only their non-zero
 // values rather than zone by zone. Either way gives the same sums; this only picks the faster.
+// Each group looked at is a cache miss that the summing pass does not overlap, so few are
+// taken: 512 groups cost a large piece a few percent of its whole time.
 bool mostlyZero(std::span<const float> values) {
-  const std::size_t groupStep = std::max<std::size_t>(16 * 8, values.size() / 512 / 8 * 8);
+  const std::size_t groupStep = std::max<std::size_t>(16 * 8, values.size() / 64 / 8 * 8);
   std::size_t groups = 0;
   std::size_t zeroGroups = 0;
   for (std::size_t start = 0; start + 8 <= values.size(); start += groupStep) {
