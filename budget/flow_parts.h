@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -61,6 +62,7 @@ class InOutSum {
 
   friend class TwoInOutSums;
   friend class FourInOutSums;
+  friend class SignSplitSum;
   __m128d sums_;
 };
 
@@ -143,6 +145,84 @@ class FourInOutSums {
   }
   static __m128 two(const float* p) {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
+};
+
+// One sequence of values added into an InOutSum as add() would, its inflow and outflow taken
+// as two sequences side by side: the values above zero in order into `in`, the magnitudes of
+// those below zero in order into `out`. Adding +0.0 to a sum of parts changes nothing, so
+// leaving out the other part gives the same sums, and each sum waits for about half the
+// additions. Taken when one zone's values are summed alone, at the latency of one addition
+// each; AVX-512 puts the values of each sign together.
+class SignSplitSum {
+ public:
+  // Sequences shorter than this are added as they come.
+  static constexpr std::size_t worthFrom = 128;
+
+  static bool allowed() {
+    static const bool present = __builtin_cpu_supports("avx512f");
+    return present && wideRegistersAllowed();
+  }
+
+  __attribute__((target("avx512f"))) static void add(InOutSum& sum, const float* values,
+                                                     std::size_t count) {
+    // Values of either sign wait in these until the other sign has as many, at most a block.
+    alignas(64) float positives[2 * block + 16];
+    alignas(64) float negatives[2 * block + 16];
+    std::size_t positiveCount = 0;
+    std::size_t negativeCount = 0;
+    __m128d sums = sum.sums_;
+    const __m512 zero = _mm512_setzero_ps();
+    for (std::size_t done = 0; done < count;) {
+      const std::size_t n = std::min(block, count - done);
+      for (std::size_t k = 0; k < n; k += 16) {
+        const auto inPiece = static_cast<__mmask16>(n - k >= 16 ? 0xFFFFu : (1u << (n - k)) - 1);
+        const __m512 x = _mm512_maskz_loadu_ps(inPiece, values + done + k);
+        // Ordered compares: NaN is neither, as its parts are +0.0.
+        const __mmask16 above = _mm512_mask_cmp_ps_mask(inPiece, x, zero, _CMP_GT_OQ);
+        const __mmask16 below = _mm512_mask_cmp_ps_mask(inPiece, x, zero, _CMP_LT_OQ);
+        _mm512_storeu_ps(positives + positiveCount, _mm512_maskz_compress_ps(above, x));
+        _mm512_storeu_ps(negatives + negativeCount,
+                         _mm512_maskz_compress_ps(below, _mm512_sub_ps(zero, x)));
+        positiveCount += static_cast<std::size_t>(__builtin_popcount(above));
+        negativeCount += static_cast<std::size_t>(__builtin_popcount(below));
+      }
+      done += n;
+      // One value of each sign, in and out, with one addition.
+      const std::size_t pairs = std::min(positiveCount, negativeCount);
+      std::size_t p = 0;
+      for (; p + 2 <= pairs; p += 2) {
+        const __m128 mixed = _mm_unpacklo_ps(two(positives + p), two(negatives + p));
+        sums = _mm_add_pd(sums, _mm_cvtps_pd(mixed));
+        sums = _mm_add_pd(sums, _mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)));
+      }
+      if (p < pairs) sums = _mm_add_pd(sums, _mm_set_pd(negatives[p], positives[p]));
+      const bool last = done == count;
+      positiveCount = keepWaiting(positives, pairs, positiveCount, last, sums, false);
+      negativeCount = keepWaiting(negatives, pairs, negativeCount, last, sums, true);
+    }
+    sum.sums_ = sums;
+  }
+
+ private:
+  static constexpr std::size_t block = 256;
+
+  static __m128 two(const float* p) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+  }
+  // Of values[used .. count - 1], those that have waited longer than a block (all of them at
+  // the end) are added alone into `out` or `in`, +0.0 into the other; the rest move to the
+  // front. Returns how many wait.
+  static std::size_t keepWaiting(float* values, std::size_t used, std::size_t count, bool last,
+                                 __m128d& sums, bool intoOut) {
+    const std::size_t waiting = count - used;
+    const std::size_t alone = last ? waiting : (waiting > block ? waiting - block : 0);
+    for (std::size_t k = used; k < used + alone; ++k) {
+      const double value = values[k];
+      sums = _mm_add_pd(sums, intoOut ? _mm_set_pd(value, 0.0) : _mm_set_pd(0.0, value));
+    }
+    std::copy(values + used + alone, values + count, values);
+    return waiting - alone;
   }
 };
 #endif

@@ -100,6 +100,14 @@ inline void addSteps<1>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& 
                         std::size_t count) {
   InOutSum sum = sums[0];
   const float* a = lanes[0].cursor;
+#if defined(VARNOSTELK_AVX)
+  if (count >= SignSplitSum::worthFrom && SignSplitSum::allowed()) {
+    SignSplitSum::add(sum, a, count);
+    sums[0] = sum;
+    lanes[0].cursor += count;
+    return;
+  }
+#endif
   std::size_t n = 0;
   for (; n + 2 <= count; n += 2) sum.addTwo(a + n);
   if (n < count) sum.add(a[n]);
