@@ -14,11 +14,31 @@ namespace varnostelk {
 
 namespace {
 
+// The fields are written into field[0 .. width - 1] (width above 0); the appenders make room
+// for them at the end of a string.
+
+void putAsterisks(char* field, int width) {
+  std::fill_n(field, static_cast<std::size_t>(width), '*');
+}
+
 void appendAsterisks(std::string& out, int width) {
   out.append(static_cast<std::size_t>(width), '*');
 }
 
+char* putText(char* at, std::string_view text) {
+  std::copy(text.begin(), text.end(), at);
+  return at + text.size();
+}
+
 // NaN and the infinities: one blank, the word, blanks to the end of the field.
+void putNonFinite(char* field, int width, double value) {
+  std::string_view word = std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
+  if (word.size() + 1 > static_cast<std::size_t>(width)) return putAsterisks(field, width);
+  *field = ' ';
+  char* at = putText(field + 1, word);
+  std::fill(at, field + width, ' ');
+}
+
 void appendNonFinite(std::string& out, int width, double value) {
   std::string_view word = std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
   if (word.size() + 1 > static_cast<std::size_t>(width)) return appendAsterisks(out, width);
@@ -114,20 +134,14 @@ char* appendField(std::string& out, int width) {
   return out.data() + start;
 }
 
-char* putText(char* at, std::string_view text) {
-  std::copy(text.begin(), text.end(), at);
-  return at + text.size();
-}
-
 // The G fixed form: `text` right-aligned in w-4 columns, then 4 blanks.
-void appendGeneralFixed(std::string& out, int width, bool negative, std::string_view before,
-                        std::string_view after) {
+void putGeneralFixed(char* field, int width, bool negative, std::string_view before,
+                     std::string_view after) {
   std::size_t length = (negative ? 1 : 0) + before.size() + 1 + after.size();
   if (width < 4 || length > static_cast<std::size_t>(width - 4)) {
-    return appendAsterisks(out, width);
+    return putAsterisks(field, width);
   }
-  char* at = appendField(out, width);
-  at = std::fill_n(at, static_cast<std::size_t>(width - 4) - length, ' ');
+  char* at = std::fill_n(field, static_cast<std::size_t>(width - 4) - length, ' ');
   if (negative) *at++ = '-';
   at = putText(at, before);
   *at++ = '.';
@@ -143,6 +157,10 @@ void appendInteger(std::string& out, int width, std::int64_t value) {
 
 void appendInteger(std::string& out, int width, int minDigits, std::int64_t value) {
   if (width <= 0) return;
+  putInteger(appendField(out, width), width, minDigits, value);
+}
+
+char* putInteger(char* field, int width, int minDigits, std::int64_t value) {
   bool negative = value < 0;
   // Magnitude in unsigned arithmetic, so the most negative value has one too.
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : value;
@@ -152,12 +170,14 @@ void appendInteger(std::string& out, int width, int minDigits, std::int64_t valu
   if (magnitude == 0 && minDigits == 0) digitCount = 0;  // Iw.0 writes no digit for zero
   std::size_t shown = std::max(digitCount, static_cast<std::size_t>(std::max(minDigits, 0)));
   std::size_t length = shown + (negative ? 1 : 0);
-  if (length > static_cast<std::size_t>(width)) return appendAsterisks(out, width);
-  char* at = appendField(out, width);
-  at = std::fill_n(at, static_cast<std::size_t>(width) - length, ' ');
+  if (length > static_cast<std::size_t>(width)) {
+    putAsterisks(field, width);
+    return field + width;
+  }
+  char* at = std::fill_n(field, static_cast<std::size_t>(width) - length, ' ');
   if (negative) *at++ = '-';
   at = std::fill_n(at, shown - digitCount, '0');
-  std::copy(digits, digits + digitCount, at);
+  return std::copy(digits, digits + digitCount, at);
 }
 
 void appendFixed(std::string& out, int width, int decimals, double value) {
@@ -181,10 +201,21 @@ void appendFixed(std::string& out, int width, int decimals, double value) {
 
 void appendGeneral(std::string& out, int width, int digits, double value) {
   if (width <= 0) return;
-  if (!std::isfinite(value)) return appendNonFinite(out, width, value);
+  putGeneral(appendField(out, width), width, digits, value);
+}
+
+char* putGeneral(char* field, int width, int digits, double value) {
+  char* const end = field + width;
+  if (!std::isfinite(value)) {
+    putNonFinite(field, width, value);
+    return end;
+  }
   digits = std::max(digits, 1);
   // The shortest form, "ddddd." in w-4 columns, needs d+5 columns.
-  if (static_cast<std::int64_t>(digits) + 5 > width) return appendAsterisks(out, width);
+  if (static_cast<std::int64_t>(digits) + 5 > width) {
+    putAsterisks(field, width);
+    return end;
+  }
   std::size_t d = static_cast<std::size_t>(digits);
 
   // The d significant digits, rounded once, and the exponent of the first; a few digits, the
@@ -199,7 +230,8 @@ void appendGeneral(std::string& out, int width, int digits, double value) {
   if (value == 0) {
     significant[0] = '0';
     std::fill_n(significant + 1, d - 1, '0');
-    return appendGeneralFixed(out, width, false, "0", std::string_view(significant + 1, d - 1));
+    putGeneralFixed(field, width, false, "0", std::string_view(significant + 1, d - 1));
+    return end;
   }
   int exponent = 0;
   if (!quickSignificantDigits(std::fabs(value), digits, significant, exponent)) {
@@ -219,19 +251,23 @@ void appendGeneral(std::string& out, int width, int digits, double value) {
   std::string_view all(significant, d);
 
   if (k >= 0 && static_cast<std::size_t>(k) <= d) {
-    if (k == 0) return appendGeneralFixed(out, width, negative, "0", all);
-    std::size_t before = static_cast<std::size_t>(k);
-    return appendGeneralFixed(out, width, negative, all.substr(0, before), all.substr(before));
+    if (k == 0) {
+      putGeneralFixed(field, width, negative, "0", all);
+    } else {
+      const std::size_t before = static_cast<std::size_t>(k);
+      putGeneralFixed(field, width, negative, all.substr(0, before), all.substr(before));
+    }
+    return end;
   }
 
   int magnitude = std::abs(k);
   bool withLetter = magnitude <= 99;
   std::size_t length = (negative ? 1 : 0) + 2 + d + 4;
   if (magnitude > 999 || length > static_cast<std::size_t>(width)) {
-    return appendAsterisks(out, width);
+    putAsterisks(field, width);
+    return end;
   }
-  char* at = appendField(out, width);
-  at = std::fill_n(at, static_cast<std::size_t>(width) - length, ' ');
+  char* at = std::fill_n(field, static_cast<std::size_t>(width) - length, ' ');
   if (negative) *at++ = '-';
   at = putText(at, "0.");
   at = putText(at, all);
@@ -240,6 +276,7 @@ void appendGeneral(std::string& out, int width, int digits, double value) {
   if (!withLetter) *at++ = static_cast<char>('0' + magnitude / 100);
   *at++ = static_cast<char>('0' + magnitude / 10 % 10);
   *at = static_cast<char>('0' + magnitude % 10);
+  return end;
 }
 
 }  // namespace varnostelk

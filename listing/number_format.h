@@ -15,4 +15,9 @@ void appendFixed(std::string& out, int width, int decimals, double value);
 // Gw.d: fixed form followed by 4 blanks, or exponent form, with d significant digits.
 void appendGeneral(std::string& out, int width, int digits, double value);
 
+// The same Iw.m and Gw.d fields written into field[0 .. width - 1] (width above 0), for lines
+// put together in a buffer of their own; each returns field + width.
+char* putInteger(char* field, int width, int minDigits, std::int64_t value);
+char* putGeneral(char* field, int width, int digits, double value);
+
 }  // namespace varnostelk

@@ -44,6 +44,14 @@ void writeLines(LineSink& sink, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) sink.writeLine(line);
 }
 
+// Writes `count` blanks (at most 32) or the text at `at`; returns the end.
+char* putBlanks(char* at, std::size_t count) {
+  constexpr std::string_view blanks = "                                ";
+  std::copy(blanks.begin(), blanks.begin() + static_cast<std::ptrdiff_t>(count), at);
+  return at + count;
+}
+char* putWords(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
 }  // namespace
 
 BudgetPage::BudgetPage(LineSink& listing, BudgetCsv* table, PageKind kind, std::string_view zone)
@@ -126,43 +134,68 @@ void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, 
 void BudgetPage::writeZoneExchangeLine(FlowDirection direction, std::int32_t ownZone,
                                        std::int32_t partner, double value) {
   const bool in = direction == FlowDirection::in;
-  line_.assign(21, ' ');
-  line_ += "Zone";
-  appendInteger(line_, 3, in ? partner : ownZone);
-  line_ += " to";
-  appendInteger(line_, 3, in ? ownZone : partner);
-  line_ += " =";
-  appendGeneral(line_, 14, 5, value);
-  listing_.writeLine(line_);
+  char* at = putBlanks(text_.data(), 21);
+  at = putWords(at, "Zone");
+  at = putInteger(at, 3, 1, in ? partner : ownZone);
+  at = putWords(at, " to");
+  at = putInteger(at, 3, 1, in ? ownZone : partner);
+  at = putWords(at, " =");
+  at = putGeneral(at, 14, 5, value);
+  listing_.writeLine(std::string_view(text_.data(), static_cast<std::size_t>(at - text_.data())));
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
 void BudgetPage::writeCompositeExchangeLine(FlowDirection direction, std::string_view name,
                                             std::int32_t partner, double value) {
-  line_.assign(22, ' ');
-  if (direction == FlowDirection::in) {
-    line_ += "Zone";
-    appendInteger(line_, 3, partner);
-    line_ += " to ";
-    line_ += name;
+  if (name.size() > nameRoom) {
+    line_.assign(22, ' ');
+    line_ += direction == FlowDirection::in ? "Zone" : "Zone ";
+    if (direction == FlowDirection::in) {
+      appendInteger(line_, 3, partner);
+      line_ += " to ";
+      line_ += name;
+    } else {
+      line_ += name;
+      line_ += " to";
+      appendInteger(line_, 3, partner);
+    }
+    line_ += " =";
+    appendGeneral(line_, 14, 5, value);
+    listing_.writeLine(line_);
   } else {
-    line_ += "Zone ";
-    line_ += name;
-    line_ += " to";
-    appendInteger(line_, 3, partner);
+    char* at = putBlanks(text_.data(), 22);
+    if (direction == FlowDirection::in) {
+      at = putWords(at, "Zone");
+      at = putInteger(at, 3, 1, partner);
+      at = putWords(at, " to ");
+      at = putWords(at, name);
+    } else {
+      at = putWords(at, "Zone ");
+      at = putWords(at, name);
+      at = putWords(at, " to");
+      at = putInteger(at, 3, 1, partner);
+    }
+    at = putWords(at, " =");
+    at = putGeneral(at, 14, 5, value);
+    listing_.writeLine(std::string_view(text_.data(), static_cast<std::size_t>(at - text_.data())));
   }
-  line_ += " =";
-  appendGeneral(line_, 14, 5, value);
-  listing_.writeLine(line_);
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
 void BudgetPage::writeValueLine(std::size_t indent, std::string_view label, double value) {
-  line_.assign(indent, ' ');
-  line_ += label;
-  line_ += " =";
-  appendGeneral(line_, 14, 5, value);
-  listing_.writeLine(line_);
+  if (label.size() > nameRoom) {
+    line_.assign(indent, ' ');
+    line_ += label;
+    line_ += " =";
+    appendGeneral(line_, 14, 5, value);
+    listing_.writeLine(line_);
+    return;
+  }
+  char* at = putBlanks(text_.data(), indent);
+  at = putWords(at, label);
+  at = putWords(at, " =");
+  at = putGeneral(at, 14, 5, value);
+  listing_.writeLine(std::string_view(text_.data(), static_cast<std::size_t>(at - text_.data())));
 }
 
 void BudgetPage::writeInflowTotal(double totalIn) {

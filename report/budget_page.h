@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,6 +56,10 @@ class BudgetPage {
   // The rest of a heading whose subject stands in line_, and the rule under it.
   void finishHeading(std::int32_t timeStep, std::int32_t stressPeriod, std::size_t ruleLength);
 
+  // Term and exchange lines are put together in text_; those of a longer label or name (only
+  // ever a test's) in line_.
+  static constexpr std::size_t nameRoom = 64;
+  std::array<char, 32 + nameRoom + 32> text_;
   std::string line_;  // the line being put together
 };
 

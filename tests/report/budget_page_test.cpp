@@ -50,7 +50,10 @@ std::string layoutText(const char* notation, std::initializer_list<Item> items) 
 }
 
 TEST(BudgetPage, TermLinesAreTheTextOfTheirLayout) {
-  for (const std::string_view label : {"         STORAGE", "   CONSTANT HEAD", "x", ""}) {
+  const std::string longLabel(100, 'L');
+  for (const std::string_view label :
+       {std::string_view("         STORAGE"), std::string_view("   CONSTANT HEAD"),
+        std::string_view("x"), std::string_view(""), std::string_view(longLabel)}) {
     for (const double value : values()) {
       SCOPED_TRACE(std::string(label) + " " + std::to_string(value));
       StringSink sink;
@@ -79,7 +82,9 @@ TEST(BudgetPage, ZoneExchangeLinesAreTheTextOfTheirLayout) {
 }
 
 TEST(BudgetPage, CompositeExchangeLinesAreTheTextOfTheirLayouts) {
-  for (const std::string_view name : {"A", "~"}) {
+  const std::string longName(70, 'N');
+  for (const std::string_view name :
+       {std::string_view("A"), std::string_view("~"), std::string_view(longName)}) {
     for (const std::int32_t partner : {0, 1, 25, 999, 1000, -5, -99, -100}) {
       for (const double value : values()) {
         SCOPED_TRACE(std::string(name) + " " + std::to_string(partner) + " " +
