@@ -181,11 +181,14 @@ TEST_F(ProgramProcess, NotEnoughMemoryIsAFailureNotAnAbort) {
   const std::string listing = runProgram(budget, twoZoneFile).listing;
   int completed = 0;
   int outOfMemory = 0;
+  // Under a limit smaller than the program's file the system cannot even start it (a signal
+  // ends the exec); the program is built with its runtime linked in, or with the shared one.
+  const auto programBytes = std::filesystem::file_size(VARNOSTELK_BINARY);
   // Fine steps where the run's own allocations begin to fail: between the limit that stops
-  // the loader and the one the run completes under lies less than a megabyte, and the
+  // the start-up and the one the run completes under lies less than a megabyte, and the
   // allocations that would report the failure fail in a narrower band still.
   std::vector<int> limits;
-  for (int kilobytes = 4 * 1024; kilobytes < 8 * 1024; kilobytes += 16) limits.push_back(kilobytes);
+  for (int kilobytes = 2 * 1024; kilobytes < 8 * 1024; kilobytes += 16) limits.push_back(kilobytes);
   for (int kilobytes = 8 * 1024; kilobytes <= 64 * 1024; kilobytes += 2048) {
     limits.push_back(kilobytes);
   }
@@ -194,7 +197,8 @@ TEST_F(ProgramProcess, NotEnoughMemoryIsAFailureNotAnAbort) {
     const std::string command =
         "cd '" + directory_.string() + "' && ulimit -v " + std::to_string(kilobytes) +
         " && exec '" VARNOSTELK_BINARY "' >stdout.txt 2>stderr.txt </dev/null";
-    const int status = exitStatus(std::system(command.c_str()));
+    const int waitStatus = std::system(command.c_str());
+    const int status = exitStatus(waitStatus);
     const std::string errors = get("stderr.txt");
     if (status == 0) {
       ++completed;
@@ -202,7 +206,10 @@ TEST_F(ProgramProcess, NotEnoughMemoryIsAFailureNotAnAbort) {
     } else if (status == 1) {
       ++outOfMemory;
       EXPECT_EQ(errors, "varnostelk: not enough memory\n");
+    } else if (status == -1) {
+      EXPECT_LT(std::uintmax_t(kilobytes) * 1024, programBytes) << "wait status " << waitStatus;
     } else {
+      // The loader or the C library's start-up gave up before the program ran.
       EXPECT_EQ(status, 127) << errors;
     }
   }
