@@ -134,6 +134,44 @@ char* appendField(std::string& out, int width) {
   return out.data() + start;
 }
 
+// The text of `magnitude` (finite, not negative) with `decimals` decimals, correctly rounded
+// half to even, as std::to_chars writes it, for values that a 32-bit real holds (the percent
+// discrepancy): times 10^d for d up to 12 they need at most 24 + 28 significant bits, so the
+// product is exact, and rounding it to a whole number needs no decimal conversion. Gives up on
+// other values and on products beyond 2^53.
+bool quickFixedText(double magnitude, int decimals, char (&out)[32], std::string_view& text) {
+  constexpr int maxDecimals = 12;
+  if (decimals > maxDecimals || static_cast<double>(static_cast<float>(magnitude)) != magnitude) {
+    return false;
+  }
+  const double scaled = magnitude * powersOfTen[decimals];
+  if (!(scaled < 0x1p53)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  auto n = static_cast<std::uint64_t>(whole);
+  if (fraction > 0.5 || (fraction == 0.5 && (n & 1) != 0)) ++n;
+  // The digits, at least one before the point.
+  char digits[24];
+  char* end = std::to_chars(digits, digits + sizeof(digits), n).ptr;
+  auto count = static_cast<std::size_t>(end - digits);
+  const auto d = static_cast<std::size_t>(decimals);
+  char* at = out;
+  if (count <= d) {
+    *at++ = '0';
+    if (d > 0) *at++ = '.';
+    at = std::fill_n(at, d - count, '0');
+    at = std::copy(digits, end, at);
+  } else {
+    at = std::copy(digits, end - d, at);
+    if (d > 0) {
+      *at++ = '.';
+      at = std::copy(end - d, end, at);
+    }
+  }
+  text = std::string_view(out, static_cast<std::size_t>(at - out));
+  return true;
+}
+
 // The G fixed form: `text` right-aligned in w-4 columns, then 4 blanks.
 void putGeneralFixed(char* field, int width, bool negative, std::string_view before,
                      std::string_view after) {
@@ -186,8 +224,12 @@ void appendFixed(std::string& out, int width, int decimals, double value) {
   decimals = std::max(decimals, 0);
   // At least "0." and the decimals: nothing to convert when even that does not fit.
   if (static_cast<std::int64_t>(decimals) + 2 > width) return appendAsterisks(out, width);
+  char quick[32];
+  std::string_view text;
   DigitBuffer buffer(decimals);
-  std::string_view text = buffer.format(std::fabs(value), std::chars_format::fixed, decimals);
+  if (!quickFixedText(std::fabs(value), decimals, quick, text)) {
+    text = buffer.format(std::fabs(value), std::chars_format::fixed, decimals);
+  }
   bool roundsToZero = text.find_first_not_of("0.") == std::string_view::npos;
   bool negative = std::signbit(value) && !roundsToZero;
   bool addPoint = decimals == 0;  // the conversion writes no point without decimals

@@ -218,6 +218,37 @@ TEST(NumberFormatSweep, FixedMatchesTheCLibrarysRounding) {
   EXPECT_EQ(mismatches.count(), 0);
 }
 
+// Values that 32-bit reals hold, as the percent discrepancy is: decimal values near a half of
+// the last place, exact binary halves and quarters, and values of any size.
+TEST(NumberFormatSweep, FixedOfShortRealsMatchesTheCLibrarysRounding) {
+  ValueSource values;
+  Mismatches mismatches;
+  for (int i = 0; i < sweepLength; ++i) {
+    const int decimals = values.between(0, 14);
+    double value = 0;
+    switch (values.between(0, 2)) {
+      case 0:
+        value = (values.between(-100000000, 100000000) + 0.5) * std::pow(10.0, -decimals);
+        break;
+      case 1:
+        value = std::ldexp(static_cast<double>(values.between(-(1 << 23), 1 << 23)),
+                           -values.between(0, 20));
+        break;
+      default:
+        value = values.next();
+        break;
+    }
+    value = static_cast<double>(static_cast<float>(value));
+    if (!std::isfinite(value)) continue;
+    const int width = values.between(4, 40);
+    std::string got;
+    appendFixed(got, width, decimals, value);
+    mismatches.check("F" + std::to_string(width) + "." + std::to_string(decimals), value, got,
+                     referenceFixed(width, decimals, value));
+  }
+  EXPECT_EQ(mismatches.count(), 0);
+}
+
 TEST(NumberFormatSweep, GeneralMatchesTheCLibrarysRounding) {
   ValueSource values;
   Mismatches mismatches;
