@@ -136,12 +136,13 @@ class FourInOutSums {
   }
 
  private:
-  // One value of each sum; MAXPD gives its second operand for NaN and for -0.0, as in InOutSum.
+  // One value of each sum; MAXPD and MINPD give their second operand for NaN and when both
+  // are zeros, as in InOutSum. Taking away min(x, +0.0) is adding max(-x, +0.0): the same
+  // operation (a - b is a + (-b)), one instruction shorter.
   __attribute__((target("avx"))) static void addFour(__m256d& in, __m256d& out, __m128 four) {
     const __m256d x = _mm256_cvtps_pd(four);
     in = _mm256_add_pd(in, _mm256_max_pd(x, _mm256_setzero_pd()));
-    out = _mm256_add_pd(out,
-                        _mm256_max_pd(_mm256_xor_pd(x, _mm256_set1_pd(-0.0)), _mm256_setzero_pd()));
+    out = _mm256_sub_pd(out, _mm256_min_pd(x, _mm256_setzero_pd()));
   }
   static __m128 two(const float* p) {
     return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
