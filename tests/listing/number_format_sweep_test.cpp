@@ -203,17 +203,20 @@ class ValueSource {
   std::mt19937_64 engine_{20261221};
 };
 
+void checkFixed(Mismatches& mismatches, int width, int decimals, double value) {
+  std::string got;
+  appendFixed(got, width, decimals, value);
+  mismatches.check("F" + std::to_string(width) + "." + std::to_string(decimals), value, got,
+                   referenceFixed(width, decimals, value));
+}
+
 TEST(NumberFormatSweep, FixedMatchesTheCLibrarysRounding) {
   ValueSource values;
   Mismatches mismatches;
   for (int i = 0; i < sweepLength; ++i) {
     const double value = values.next();
     const int width = values.between(1, 32);
-    const int decimals = values.between(0, 15);
-    std::string got;
-    appendFixed(got, width, decimals, value);
-    mismatches.check("F" + std::to_string(width) + "." + std::to_string(decimals), value, got,
-                     referenceFixed(width, decimals, value));
+    checkFixed(mismatches, width, values.between(0, 15), value);
   }
   EXPECT_EQ(mismatches.count(), 0);
 }
@@ -239,12 +242,7 @@ TEST(NumberFormatSweep, FixedOfShortRealsMatchesTheCLibrarysRounding) {
         break;
     }
     value = static_cast<double>(static_cast<float>(value));
-    if (!std::isfinite(value)) continue;
-    const int width = values.between(4, 40);
-    std::string got;
-    appendFixed(got, width, decimals, value);
-    mismatches.check("F" + std::to_string(width) + "." + std::to_string(decimals), value, got,
-                     referenceFixed(width, decimals, value));
+    if (std::isfinite(value)) checkFixed(mismatches, values.between(4, 40), decimals, value);
   }
   EXPECT_EQ(mismatches.count(), 0);
 }
