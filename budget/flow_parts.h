@@ -26,6 +26,11 @@ inline double negativePart(double value) { return positivePart(-value); }
 // way round (flow whose sign counts from the other side of the face). Both sums get exactly the
 // additions the two scalar forms give, in the same order.
 #if defined(VARNOSTELK_SSE2)
+// values[0] and values[1] in the low half of a register (no alignment asked).
+inline __m128 loadTwo(const float* values) {
+  return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values)));
+}
+
 class InOutSum {
  public:
   explicit InOutSum(const FlowPair& start) : sums_(_mm_set_pd(start.out, start.in)) {}
@@ -33,8 +38,7 @@ class InOutSum {
   void add(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(-0.0, 0.0))); }
   // add(values[0]) then add(values[1]), both converted at once.
   void addTwo(const float* values) {
-    const __m128d both =
-        _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
+    const __m128d both = _mm_cvtps_pd(loadTwo(values));
     const __m128d positive = _mm_max_pd(both, _mm_setzero_pd());
     const __m128d negative = _mm_max_pd(_mm_xor_pd(both, _mm_set1_pd(-0.0)), _mm_setzero_pd());
     sums_ = _mm_add_pd(sums_, _mm_unpacklo_pd(positive, negative));
@@ -75,9 +79,7 @@ class TwoInOutSums {
 
   // a[0] and b[0] added, then a[1] and b[1].
   void addTwoEach(const float* a, const float* b) {
-    const __m128 mixed =
-        _mm_unpacklo_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                        _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b))));
+    const __m128 mixed = _mm_unpacklo_ps(loadTwo(a), loadTwo(b));
     addBoth(_mm_cvtps_pd(mixed));
     addBoth(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)));
   }
@@ -119,10 +121,10 @@ class FourInOutSums {
     const float* d = values[3];
     std::size_t n = 0;
     for (; n + 2 <= count; n += 2) {
-      const __m128 ab = _mm_unpacklo_ps(two(a + n), two(b + n));  // a0 b0 a1 b1
-      const __m128 cd = _mm_unpacklo_ps(two(c + n), two(d + n));  // c0 d0 c1 d1
-      addFour(in, out, _mm_movelh_ps(ab, cd));                    // a0 b0 c0 d0
-      addFour(in, out, _mm_movehl_ps(cd, ab));                    // a1 b1 c1 d1
+      const __m128 ab = _mm_unpacklo_ps(loadTwo(a + n), loadTwo(b + n));  // a0 b0 a1 b1
+      const __m128 cd = _mm_unpacklo_ps(loadTwo(c + n), loadTwo(d + n));  // c0 d0 c1 d1
+      addFour(in, out, _mm_movelh_ps(ab, cd));                            // a0 b0 c0 d0
+      addFour(in, out, _mm_movehl_ps(cd, ab));                            // a1 b1 c1 d1
     }
     if (n < count) addFour(in, out, _mm_set_ps(d[n], c[n], b[n], a[n]));
     const __m128d inLow = _mm256_castpd256_pd128(in);
@@ -143,9 +145,6 @@ class FourInOutSums {
     const __m256d x = _mm256_cvtps_pd(four);
     in = _mm256_add_pd(in, _mm256_max_pd(x, _mm256_setzero_pd()));
     out = _mm256_sub_pd(out, _mm256_min_pd(x, _mm256_setzero_pd()));
-  }
-  static __m128 two(const float* p) {
-    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
   }
 };
 
@@ -193,7 +192,7 @@ class SignSplitSum {
       const std::size_t pairs = std::min(positiveCount, negativeCount);
       std::size_t p = 0;
       for (; p + 2 <= pairs; p += 2) {
-        const __m128 mixed = _mm_unpacklo_ps(two(positives + p), two(negatives + p));
+        const __m128 mixed = _mm_unpacklo_ps(loadTwo(positives + p), loadTwo(negatives + p));
         sums = _mm_add_pd(sums, _mm_cvtps_pd(mixed));
         sums = _mm_add_pd(sums, _mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)));
       }
@@ -208,9 +207,6 @@ class SignSplitSum {
  private:
   static constexpr std::size_t block = 256;
 
-  static __m128 two(const float* p) {
-    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-  }
   // Of values[used .. count - 1], those that have waited longer than a block (all of them at
   // the end) are added alone into `out` or `in`, +0.0 into the other; the rest move to the
   // front. Returns how many wait.

@@ -39,14 +39,6 @@ void putNonFinite(char* field, int width, double value) {
   std::fill(at, field + width, ' ');
 }
 
-void appendNonFinite(std::string& out, int width, double value) {
-  std::string_view word = std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
-  if (word.size() + 1 > static_cast<std::size_t>(width)) return appendAsterisks(out, width);
-  out += ' ';
-  out += word;
-  out.append(static_cast<std::size_t>(width) - word.size() - 1, ' ');
-}
-
 // Room for the digits of any double (at most 309 before the point) plus `fraction` digits.
 // Small precisions, the usual case, stay on the stack.
 class DigitBuffer {
@@ -220,7 +212,7 @@ char* putInteger(char* field, int width, int minDigits, std::int64_t value) {
 
 void appendFixed(std::string& out, int width, int decimals, double value) {
   if (width <= 0) return;
-  if (!std::isfinite(value)) return appendNonFinite(out, width, value);
+  if (!std::isfinite(value)) return putNonFinite(appendField(out, width), width, value);
   decimals = std::max(decimals, 0);
   // At least "0." and the decimals: nothing to convert when even that does not fit.
   if (static_cast<std::int64_t>(decimals) + 2 > width) return appendAsterisks(out, width);

@@ -44,7 +44,8 @@ void writeLines(LineSink& sink, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) sink.writeLine(line);
 }
 
-// Writes `count` blanks (at most 32) or the text at `at`; returns the end.
+// Write `count` blanks (at most 32: the indents of the page lines) or the text at `at`;
+// return the end.
 char* putBlanks(char* at, std::size_t count) {
   constexpr std::string_view blanks = "                                ";
   std::copy(blanks.begin(), blanks.begin() + static_cast<std::ptrdiff_t>(count), at);
@@ -134,68 +135,50 @@ void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, 
 void BudgetPage::writeZoneExchangeLine(FlowDirection direction, std::int32_t ownZone,
                                        std::int32_t partner, double value) {
   const bool in = direction == FlowDirection::in;
-  char* at = putBlanks(text_.data(), 21);
+  char* at = putBlanks(lineRoom(64), 21);
   at = putWords(at, "Zone");
   at = putInteger(at, 3, 1, in ? partner : ownZone);
   at = putWords(at, " to");
   at = putInteger(at, 3, 1, in ? ownZone : partner);
   at = putWords(at, " =");
-  at = putGeneral(at, 14, 5, value);
-  listing_.writeLine(std::string_view(text_.data(), static_cast<std::size_t>(at - text_.data())));
+  writeLineTo(putGeneral(at, 14, 5, value));
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
 void BudgetPage::writeCompositeExchangeLine(FlowDirection direction, std::string_view name,
                                             std::int32_t partner, double value) {
-  if (name.size() > nameRoom) {
-    line_.assign(22, ' ');
-    line_ += direction == FlowDirection::in ? "Zone" : "Zone ";
-    if (direction == FlowDirection::in) {
-      appendInteger(line_, 3, partner);
-      line_ += " to ";
-      line_ += name;
-    } else {
-      line_ += name;
-      line_ += " to";
-      appendInteger(line_, 3, partner);
-    }
-    line_ += " =";
-    appendGeneral(line_, 14, 5, value);
-    listing_.writeLine(line_);
+  char* at = putBlanks(lineRoom(name.size() + 64), 22);
+  if (direction == FlowDirection::in) {
+    at = putWords(at, "Zone");
+    at = putInteger(at, 3, 1, partner);
+    at = putWords(at, " to ");
+    at = putWords(at, name);
   } else {
-    char* at = putBlanks(text_.data(), 22);
-    if (direction == FlowDirection::in) {
-      at = putWords(at, "Zone");
-      at = putInteger(at, 3, 1, partner);
-      at = putWords(at, " to ");
-      at = putWords(at, name);
-    } else {
-      at = putWords(at, "Zone ");
-      at = putWords(at, name);
-      at = putWords(at, " to");
-      at = putInteger(at, 3, 1, partner);
-    }
-    at = putWords(at, " =");
-    at = putGeneral(at, 14, 5, value);
-    listing_.writeLine(std::string_view(text_.data(), static_cast<std::size_t>(at - text_.data())));
+    at = putWords(at, "Zone ");
+    at = putWords(at, name);
+    at = putWords(at, " to");
+    at = putInteger(at, 3, 1, partner);
   }
+  at = putWords(at, " =");
+  writeLineTo(putGeneral(at, 14, 5, value));
   if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
 void BudgetPage::writeValueLine(std::size_t indent, std::string_view label, double value) {
-  if (label.size() > nameRoom) {
-    line_.assign(indent, ' ');
-    line_ += label;
-    line_ += " =";
-    appendGeneral(line_, 14, 5, value);
-    listing_.writeLine(line_);
-    return;
-  }
-  char* at = putBlanks(text_.data(), indent);
+  char* at = putBlanks(lineRoom(label.size() + 64), indent);
   at = putWords(at, label);
   at = putWords(at, " =");
-  at = putGeneral(at, 14, 5, value);
-  listing_.writeLine(std::string_view(text_.data(), static_cast<std::size_t>(at - text_.data())));
+  writeLineTo(putGeneral(at, 14, 5, value));
+}
+
+// line_ only grows here, so that after the first few lines no room is cleared again.
+char* BudgetPage::lineRoom(std::size_t length) {
+  if (line_.size() < length) line_.resize(length);
+  return line_.data();
+}
+
+void BudgetPage::writeLineTo(const char* end) {
+  listing_.writeLine(std::string_view(line_.data(), static_cast<std::size_t>(end - line_.data())));
 }
 
 void BudgetPage::writeInflowTotal(double totalIn) {

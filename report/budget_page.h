@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,11 +54,11 @@ class BudgetPage {
   void writeValueLine(std::size_t indent, std::string_view label, double value);
   // The rest of a heading whose subject stands in line_, and the rule under it.
   void finishHeading(std::int32_t timeStep, std::int32_t stressPeriod, std::size_t ruleLength);
+  // Term and exchange lines are written in place from the start of line_: room for `length`
+  // characters, and the line that ends at `end`.
+  char* lineRoom(std::size_t length);
+  void writeLineTo(const char* end);
 
-  // Term and exchange lines are put together in text_; those of a longer label or name (only
-  // ever a test's) in line_.
-  static constexpr std::size_t nameRoom = 64;
-  std::array<char, 32 + nameRoom + 32> text_;
   std::string line_;  // the line being put together
 };
 
