@@ -10,6 +10,7 @@
 #include "budget/face_walk.h"
 #include "budget/flow_parts.h"
 #include "budget/term_labels.h"
+#include "budget/whole_grid_faces.h"
 #include "common/message_text.h"
 
 namespace varnostelk {
@@ -134,73 +135,6 @@ void rejectConstantHeadFlowWithoutSlot(const TermLabel& label, const ZoneFlowTal
   }
 }
 
-// Passes 1 and 2 over a whole grid: flow across faces between different zones, unless both
-// cells are constant-head. Pass 1 takes the faces whose lower cell lies in the higher zone,
-// pass 2 the others; the order of the passes fixes the rounding of the sums.
-template <typename Value, typename Zone>
-void addExchanges(const Value* values, const Zone* zones, const ConstantHeadFlag* flags,
-                  const FaceWalk& walk, ZoneFlowTally& tally) {
-  auto& exchange = tally.zoneExchangeMatrix;
-  const std::size_t faces = walk.facesPerBlock();
-  for (std::size_t block = 0; block < walk.blockCount; ++block) {
-    const std::size_t base = block * walk.blockSize;
-    for (std::size_t cell = base; cell < base + faces; ++cell) {
-      const std::size_t upper = cell + walk.stride;
-      const auto hi = static_cast<std::size_t>(zones[cell]);
-      const auto lo = static_cast<std::size_t>(zones[upper]);
-      if (lo < hi && (flags[cell] & flags[upper]) == 0) {
-        const double q = values[cell];
-        FlowPair& pair = exchange[lo][hi];
-        pair.in += positivePart(q);
-        pair.out += negativePart(q);
-      }
-    }
-  }
-  for (std::size_t block = 0; block < walk.blockCount; ++block) {
-    const std::size_t base = block * walk.blockSize;
-    for (std::size_t cell = base; cell < base + faces; ++cell) {
-      const std::size_t upper = cell + walk.stride;
-      const auto lo = static_cast<std::size_t>(zones[cell]);
-      const auto hi = static_cast<std::size_t>(zones[upper]);
-      if (lo < hi && (flags[cell] & flags[upper]) == 0) {
-        const double q = values[cell];
-        FlowPair& pair = exchange[lo][hi];
-        pair.out += positivePart(q);
-        pair.in += negativePart(q);
-      }
-    }
-  }
-}
-
-// Pass 3 over a whole grid: flow between each constant-head cell of a zone and its neighbours
-// that are not constant-head, the upper face of a cell before its lower face.
-template <typename Value, typename Zone>
-void addConstantHeadFlow(const Value* values, const Zone* zones, const ConstantHeadFlag* flags,
-                         const FaceWalk& walk, ZoneFlowTally& tally) {
-  const std::int32_t slot = tally.constantHeadSlot;
-  const std::size_t faces = walk.facesPerBlock();
-  for (std::size_t block = 0; block < walk.blockCount; ++block) {
-    const std::size_t base = block * walk.blockSize;
-    for (std::size_t position = 0; position < walk.blockSize; ++position) {
-      const std::size_t cell = base + position;
-      if (flags[cell] == 0) continue;
-      const auto zone = static_cast<std::size_t>(zones[cell]);
-      if (zone == 0) continue;
-      FlowPair& sum = tally.zoneTermFlows[zone][slot];
-      if (position < faces && flags[cell + walk.stride] == 0) {
-        const double q = values[cell];
-        sum.in += positivePart(q);
-        sum.out += negativePart(q);
-      }
-      if (position >= walk.stride && flags[cell - walk.stride] == 0) {
-        const double q = values[cell - walk.stride];
-        sum.out += positivePart(q);
-        sum.in += negativePart(q);
-      }
-    }
-  }
-}
-
 // The record's values into `grid` (cell order), 0 where no piece covers a cell.
 template <typename Value>
 void readWholeGrid(RecordData<Value>& data, std::span<Value> grid) {
@@ -236,12 +170,8 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
     const std::span<Value> grid = state.wholeGrid<Value>();
     readWholeGrid(data, grid);
     rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
-    const ConstantHeadFlag* flags = state.constantHead().flags();
     state.zoned().zones().visit([&](const auto* zones) {
-      addExchanges(grid.data(), zones, flags, walk, tally);
-      if (state.constantHead().count() > 0) {
-        addConstantHeadFlow(grid.data(), zones, flags, walk, tally);
-      }
+      addWholeGridFaceFlows(grid.data(), zones, state.constantHead(), walk, tally);
     });
     return;
   }

@@ -30,20 +30,23 @@ struct PlainAccumulation {
     return static_cast<std::size_t>(k * grid.cellsPerLayer + i * grid.columns + j);
   }
 
-  void addTo(FlowPair& sum, float v) const {
-    if (v > 0.0f) sum.in += v;
-    if (v < 0.0f) sum.out += -static_cast<double>(v);
+  // Value: float or double, the precision of the budget file.
+  template <typename Value>
+  void addTo(FlowPair& sum, Value v) const {
+    if (v > 0) sum.in += v;
+    if (v < 0) sum.out += -static_cast<double>(v);
   }
 
   // values: the record's value of every cell, zero where the record gives none.
-  void ordinary(const std::vector<float>& values) {
+  template <typename Value>
+  void ordinary(const std::vector<Value>& values) {
     const std::int32_t t = tally.nextTermSlot;
     for (std::int32_t k = 0; k < grid.layers; ++k) {
       for (std::int32_t i = 0; i < grid.rows; ++i) {
         for (std::int32_t j = 0; j < grid.columns; ++j) {
           const std::int32_t z = zones[cell(k, i, j)];
-          const float v = values[cell(k, i, j)];
-          if (z == 0 || v == 0.0f) continue;
+          const Value v = values[cell(k, i, j)];
+          if (z == 0 || v == 0) continue;
           addTo(tally.zoneTermFlows[z][t], v);
         }
       }
@@ -64,9 +67,10 @@ struct PlainAccumulation {
     tally.nextTermSlot = t + 1;
   }
 
-  void constantHead(const std::vector<float>& values) {
+  template <typename Value>
+  void constantHead(const std::vector<Value>& values) {
     for (std::size_t c = 0; c < values.size(); ++c) {
-      flags[c] = values[c] != 0.0f ? 1 : 0;
+      flags[c] = values[c] != 0 ? 1 : 0;
     }
     takeConstantHeadSlot();
   }
@@ -85,7 +89,8 @@ struct PlainAccumulation {
   }
 
   // axis 0 along columns, 1 along rows, 2 along layers.
-  void faceFlow(std::int32_t axis, const std::vector<float>& q) {
+  template <typename Value>
+  void faceFlow(std::int32_t axis, const std::vector<Value>& q) {
     const std::int32_t n[3] = {grid.columns, grid.rows, grid.layers};
     if (n[axis] < 2) return;
     const auto flagged = [&](std::size_t c) { return flags[c] == 1; };
@@ -113,8 +118,8 @@ struct PlainAccumulation {
       const std::int32_t lo = zones[up];
       const std::int32_t hi = zones[c];
       if (lo < hi && !(flagged(c) && flagged(up))) {
-        if (q[c] >= 0.0f) tally.zoneExchangeMatrix[lo][hi].in += q[c];
-        if (q[c] < 0.0f) tally.zoneExchangeMatrix[lo][hi].out += -static_cast<double>(q[c]);
+        if (q[c] >= 0) tally.zoneExchangeMatrix[lo][hi].in += q[c];
+        if (q[c] < 0) tally.zoneExchangeMatrix[lo][hi].out += -static_cast<double>(q[c]);
       }
     });
     forEachCell([&](std::size_t c, bool hasUpper, std::size_t up, bool, std::size_t) {
@@ -122,21 +127,21 @@ struct PlainAccumulation {
       const std::int32_t lo = zones[c];
       const std::int32_t hi = zones[up];
       if (lo < hi && !(flagged(c) && flagged(up))) {
-        if (q[c] >= 0.0f) tally.zoneExchangeMatrix[lo][hi].out += q[c];
-        if (q[c] < 0.0f) tally.zoneExchangeMatrix[lo][hi].in += -static_cast<double>(q[c]);
+        if (q[c] >= 0) tally.zoneExchangeMatrix[lo][hi].out += q[c];
+        if (q[c] < 0) tally.zoneExchangeMatrix[lo][hi].in += -static_cast<double>(q[c]);
       }
     });
     const std::int32_t s = tally.constantHeadSlot;
     forEachCell([&](std::size_t c, bool hasUpper, std::size_t up, bool hasLower, std::size_t down) {
       const std::int32_t z = zones[c];
       if (!flagged(c) || z == 0) return;
-      if (hasUpper && !flagged(up) && q[c] != 0.0f) {
-        if (q[c] > 0.0f) tally.zoneTermFlows[z][s].in += q[c];
-        if (q[c] < 0.0f) tally.zoneTermFlows[z][s].out += -static_cast<double>(q[c]);
+      if (hasUpper && !flagged(up) && q[c] != 0) {
+        if (q[c] > 0) tally.zoneTermFlows[z][s].in += q[c];
+        if (q[c] < 0) tally.zoneTermFlows[z][s].out += -static_cast<double>(q[c]);
       }
-      if (hasLower && !flagged(down) && q[down] != 0.0f) {
-        if (q[down] > 0.0f) tally.zoneTermFlows[z][s].out += q[down];
-        if (q[down] < 0.0f) tally.zoneTermFlows[z][s].in += -static_cast<double>(q[down]);
+      if (hasLower && !flagged(down) && q[down] != 0) {
+        if (q[down] > 0) tally.zoneTermFlows[z][s].out += q[down];
+        if (q[down] < 0) tally.zoneTermFlows[z][s].in += -static_cast<double>(q[down]);
       }
     });
   }
