@@ -94,24 +94,10 @@ void addOrdinaryTerm(ZoneFlowTally& tally, const RecordForm& form, RecordData<Va
       return;
     }
     GridChunk<Value> chunk;
-    if constexpr (!std::is_same_v<Value, float>) {
-      // Values of another precision are added one by one, in cell order.
-      while (data.nextGridChunk(chunk)) {
-        for (std::size_t k = 0; k < chunk.values.size(); ++k) {
-          const auto zone = static_cast<std::size_t>(zones[chunk.firstCell + k]);
-          if (zone == 0) continue;
-          FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
-          sum.in += positivePart(chunk.values[k]);
-          sum.out += negativePart(chunk.values[k]);
-        }
-      }
-      return;
-    } else {
-      ZoneTermSums& sums = state.termSums();
-      sums.start(tally, slot);
-      while (data.nextGridChunk(chunk)) sums.add(zones, chunk.firstCell, chunk.values);
-      sums.storeTo(tally, slot);
-    }
+    ZoneTermSums& sums = state.termSums();
+    sums.start(tally, slot);
+    while (data.nextGridChunk(chunk)) sums.add(zones, chunk.firstCell, chunk.values);
+    sums.storeTo(tally, slot);
   });
 }
 

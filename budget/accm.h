@@ -22,9 +22,9 @@ namespace varnostelk {
 // time step has taken its slot.
 //
 // Instantiated for the budget file's 4-byte reals (Value = float) and 8-byte reals (double);
-// the sums are doubles either way, each value added as it stands. Records of 8-byte values
-// are summed one value after another and their face flows walked over the record held whole,
-// in the same order of additions.
+// the sums are doubles either way, each value added as it stands, and both take the same
+// paths: only the loads differ. Face flows of 8-byte values are walked over the record held
+// whole, in the same order of additions.
 template <typename Value>
 void ACCM(ZoneFlowTally& tally, const TermLabel& termLabel, const RecordForm& form,
           RecordData<Value>& data, AccumulationState& state);

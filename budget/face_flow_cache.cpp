@@ -248,6 +248,7 @@ void DirectionFaces::finishGathering() {
 // Hands the lanes the kept values of one exchange after another.
 class DirectionFaces::ExchangeLanes {
  public:
+  using Value = float;
   ExchangeLanes(const DirectionFaces& faces, ZoneFlowTally& tally) : faces_(faces), tally_(tally) {}
   bool open(SumLane& lane) {
     if (next_ == faces_.exchanges_.size()) return false;

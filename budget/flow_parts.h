@@ -35,18 +35,14 @@ class InOutSum {
  public:
   explicit InOutSum(const FlowPair& start) : sums_(_mm_set_pd(start.out, start.in)) {}
 
-  void add(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(-0.0, 0.0))); }
+  // A 4-byte value is widened exactly.
+  void add(double value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(-0.0, 0.0))); }
   // add(values[0]) then add(values[1]), both converted at once.
-  void addTwo(const float* values) {
-    const __m128d both = _mm_cvtps_pd(loadTwo(values));
-    const __m128d positive = _mm_max_pd(both, _mm_setzero_pd());
-    const __m128d negative = _mm_max_pd(_mm_xor_pd(both, _mm_set1_pd(-0.0)), _mm_setzero_pd());
-    sums_ = _mm_add_pd(sums_, _mm_unpacklo_pd(positive, negative));
-    sums_ = _mm_add_pd(sums_, _mm_unpackhi_pd(positive, negative));
-  }
-  void addReversed(float value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(0.0, -0.0))); }
+  void addTwo(const float* values) { addBoth(_mm_cvtps_pd(loadTwo(values))); }
+  void addTwo(const double* values) { addBoth(_mm_loadu_pd(values)); }
+  void addReversed(double value) { sums_ = _mm_add_pd(sums_, parts(value, _mm_set_pd(0.0, -0.0))); }
   // add(value) when reversed is 0, addReversed(value) when it is 1, without a branch.
-  void add(float value, std::uint32_t reversed) {
+  void add(double value, std::uint32_t reversed) {
     const __m128d flip =
         _mm_castsi128_pd(_mm_set1_epi64x(static_cast<long long>(std::uint64_t{reversed} << 63)));
     sums_ = _mm_add_pd(sums_, parts(value, _mm_xor_pd(_mm_set_pd(-0.0, 0.0), flip)));
@@ -59,9 +55,16 @@ class InOutSum {
  private:
   // Lane 0 the value, lane 1 its negation (or the other way round), each kept when above zero
   // and else +0.0: MAXPD gives its second operand for NaN and for -0.0 against +0.0.
-  static __m128d parts(float value, __m128d signs) {
-    const __m128d both = _mm_set1_pd(static_cast<double>(value));
+  static __m128d parts(double value, __m128d signs) {
+    const __m128d both = _mm_set1_pd(value);
     return _mm_max_pd(_mm_xor_pd(both, signs), _mm_setzero_pd());
+  }
+  // add(both[0]) then add(both[1]).
+  void addBoth(__m128d both) {
+    const __m128d positive = _mm_max_pd(both, _mm_setzero_pd());
+    const __m128d negative = _mm_max_pd(_mm_xor_pd(both, _mm_set1_pd(-0.0)), _mm_setzero_pd());
+    sums_ = _mm_add_pd(sums_, _mm_unpacklo_pd(positive, negative));
+    sums_ = _mm_add_pd(sums_, _mm_unpackhi_pd(positive, negative));
   }
 
   friend class TwoInOutSums;
@@ -83,9 +86,13 @@ class TwoInOutSums {
     addBoth(_mm_cvtps_pd(mixed));
     addBoth(_mm_cvtps_pd(_mm_movehl_ps(mixed, mixed)));
   }
-  void add(float a, float b) {
-    addBoth(_mm_set_pd(static_cast<double>(b), static_cast<double>(a)));
+  void addTwoEach(const double* a, const double* b) {
+    const __m128d twoA = _mm_loadu_pd(a);
+    const __m128d twoB = _mm_loadu_pd(b);
+    addBoth(_mm_unpacklo_pd(twoA, twoB));
+    addBoth(_mm_unpackhi_pd(twoA, twoB));
   }
+  void add(double a, double b) { addBoth(_mm_set_pd(b, a)); }
   void storeTo(InOutSum& a, InOutSum& b) const {
     a.sums_ = _mm_unpacklo_pd(in_, out_);
     b.sums_ = _mm_unpackhi_pd(in_, out_);
@@ -107,7 +114,9 @@ class TwoInOutSums {
 class FourInOutSums {
  public:
   // Adds values[k][0 .. count - 1] in order into sums[k], k = 0..3, as InOutSum::add would.
-  __attribute__((target("avx"))) static void add(const std::array<const float*, 4>& values,
+  // Value is float or double.
+  template <typename Value>
+  __attribute__((target("avx"))) static void add(const std::array<const Value*, 4>& values,
                                                  std::array<InOutSum, 4>& sums, std::size_t count) {
     const __m128d inAB = _mm_unpacklo_pd(sums[0].sums_, sums[1].sums_);
     const __m128d outAB = _mm_unpackhi_pd(sums[0].sums_, sums[1].sums_);
@@ -115,18 +124,35 @@ class FourInOutSums {
     const __m128d outCD = _mm_unpackhi_pd(sums[2].sums_, sums[3].sums_);
     __m256d in = _mm256_insertf128_pd(_mm256_castpd128_pd256(inAB), inCD, 1);
     __m256d out = _mm256_insertf128_pd(_mm256_castpd128_pd256(outAB), outCD, 1);
-    const float* a = values[0];
-    const float* b = values[1];
-    const float* c = values[2];
-    const float* d = values[3];
+    const Value* a = values[0];
+    const Value* b = values[1];
+    const Value* c = values[2];
+    const Value* d = values[3];
     std::size_t n = 0;
     for (; n + 2 <= count; n += 2) {
-      const __m128 ab = _mm_unpacklo_ps(loadTwo(a + n), loadTwo(b + n));  // a0 b0 a1 b1
-      const __m128 cd = _mm_unpacklo_ps(loadTwo(c + n), loadTwo(d + n));  // c0 d0 c1 d1
-      addFour(in, out, _mm_movelh_ps(ab, cd));                            // a0 b0 c0 d0
-      addFour(in, out, _mm_movehl_ps(cd, ab));                            // a1 b1 c1 d1
+      if constexpr (sizeof(Value) == 4) {
+        const __m128 ab = _mm_unpacklo_ps(loadTwo(a + n), loadTwo(b + n));  // a0 b0 a1 b1
+        const __m128 cd = _mm_unpacklo_ps(loadTwo(c + n), loadTwo(d + n));  // c0 d0 c1 d1
+        addFour(in, out, _mm256_cvtps_pd(_mm_movelh_ps(ab, cd)));           // a0 b0 c0 d0
+        addFour(in, out, _mm256_cvtps_pd(_mm_movehl_ps(cd, ab)));           // a1 b1 c1 d1
+      } else {
+        const __m128d twoA = _mm_loadu_pd(a + n);
+        const __m128d twoB = _mm_loadu_pd(b + n);
+        const __m128d twoC = _mm_loadu_pd(c + n);
+        const __m128d twoD = _mm_loadu_pd(d + n);
+        addFour(in, out,
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpacklo_pd(twoA, twoB)),
+                                     _mm_unpacklo_pd(twoC, twoD), 1));
+        addFour(in, out,
+                _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_unpackhi_pd(twoA, twoB)),
+                                     _mm_unpackhi_pd(twoC, twoD), 1));
+      }
     }
-    if (n < count) addFour(in, out, _mm_set_ps(d[n], c[n], b[n], a[n]));
+    if (n < count) {
+      addFour(in, out,
+              _mm256_set_pd(static_cast<double>(d[n]), static_cast<double>(c[n]),
+                            static_cast<double>(b[n]), static_cast<double>(a[n])));
+    }
     const __m128d inLow = _mm256_castpd256_pd128(in);
     const __m128d inHigh = _mm256_extractf128_pd(in, 1);
     const __m128d outLow = _mm256_castpd256_pd128(out);
@@ -141,8 +167,7 @@ class FourInOutSums {
   // One value of each sum; MAXPD and MINPD give their second operand for NaN and when both
   // are zeros, as in InOutSum. Taking away min(x, +0.0) is adding max(-x, +0.0): the same
   // operation (a - b is a + (-b)), one instruction shorter.
-  __attribute__((target("avx"))) static void addFour(__m256d& in, __m256d& out, __m128 four) {
-    const __m256d x = _mm256_cvtps_pd(four);
+  __attribute__((target("avx"))) static void addFour(__m256d& in, __m256d& out, __m256d x) {
     in = _mm256_add_pd(in, _mm256_max_pd(x, _mm256_setzero_pd()));
     out = _mm256_sub_pd(out, _mm256_min_pd(x, _mm256_setzero_pd()));
   }
@@ -228,19 +253,20 @@ class InOutSum {
  public:
   explicit InOutSum(const FlowPair& start) : in_(start.in), out_(start.out) {}
 
-  void add(float value) {
+  void add(double value) {
     in_ += positivePart(value);
     out_ += negativePart(value);
   }
-  void addTwo(const float* values) {
+  template <typename Value>
+  void addTwo(const Value* values) {
     add(values[0]);
     add(values[1]);
   }
-  void addReversed(float value) {
+  void addReversed(double value) {
     out_ += positivePart(value);
     in_ += negativePart(value);
   }
-  void add(float value, std::uint32_t reversed) {
+  void add(double value, std::uint32_t reversed) {
     if (reversed != 0) {
       addReversed(value);
     } else {
@@ -261,11 +287,12 @@ class TwoInOutSums {
  public:
   TwoInOutSums(const InOutSum& a, const InOutSum& b) : a_(a), b_(b) {}
 
-  void addTwoEach(const float* a, const float* b) {
+  template <typename Value>
+  void addTwoEach(const Value* a, const Value* b) {
     add(a[0], b[0]);
     add(a[1], b[1]);
   }
-  void add(float a, float b) {
+  void add(double a, double b) {
     a_.add(a);
     b_.add(b);
   }

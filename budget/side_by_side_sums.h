@@ -11,121 +11,137 @@
 namespace varnostelk {
 
 // One sequence of values being added into its sum: the values of its current piece not yet
-// added, the sum, and two numbers the sequence's source keeps its place in.
-struct SumLane {
-  const float* cursor = nullptr;
-  const float* end = nullptr;
+// added, the sum, and two numbers the sequence's source keeps its place in. Value is float or
+// double.
+template <typename Value>
+struct BasicSumLane {
+  const Value* cursor = nullptr;
+  const Value* end = nullptr;
   FlowPair* target = nullptr;
   std::size_t next = 0;
   std::size_t last = 0;
 };
+using SumLane = BasicSumLane<float>;
 
 namespace sideBySide {
 
 // The next `count` values of each of the first L lanes into its sum, the L sums side by side:
 // each still takes its values one after another, but the latency of one addition is paid
 // once for L values.
-template <int L>
-void addSteps(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums, std::size_t count);
+template <int L, typename Value>
+struct Steps;
 
 // Lanes 0 and 1 in one pair of registers, lanes 2 and 3 in another.
-template <>
-inline void addSteps<4>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
-                        std::size_t count) {
+template <typename Value>
+struct Steps<4, Value> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+                  std::size_t count) {
 #if defined(VARNOSTELK_AVX)
-  if (wideRegistersAllowed()) {
-    FourInOutSums::add({lanes[0].cursor, lanes[1].cursor, lanes[2].cursor, lanes[3].cursor}, sums,
-                       count);
-    for (SumLane& lane : lanes) lane.cursor += count;
-    return;
-  }
+    if (wideRegistersAllowed()) {
+      FourInOutSums::add<Value>(
+          {lanes[0].cursor, lanes[1].cursor, lanes[2].cursor, lanes[3].cursor}, sums, count);
+      for (auto& lane : lanes) lane.cursor += count;
+      return;
+    }
 #endif
-  TwoInOutSums first(sums[0], sums[1]);
-  TwoInOutSums second(sums[2], sums[3]);
-  const float* a = lanes[0].cursor;
-  const float* b = lanes[1].cursor;
-  const float* c = lanes[2].cursor;
-  const float* d = lanes[3].cursor;
-  std::size_t n = 0;
-  for (; n + 2 <= count; n += 2) {
-    first.addTwoEach(a + n, b + n);
-    second.addTwoEach(c + n, d + n);
+    TwoInOutSums first(sums[0], sums[1]);
+    TwoInOutSums second(sums[2], sums[3]);
+    const Value* a = lanes[0].cursor;
+    const Value* b = lanes[1].cursor;
+    const Value* c = lanes[2].cursor;
+    const Value* d = lanes[3].cursor;
+    std::size_t n = 0;
+    for (; n + 2 <= count; n += 2) {
+      first.addTwoEach(a + n, b + n);
+      second.addTwoEach(c + n, d + n);
+    }
+    if (n < count) {
+      first.add(a[n], b[n]);
+      second.add(c[n], d[n]);
+    }
+    first.storeTo(sums[0], sums[1]);
+    second.storeTo(sums[2], sums[3]);
+    for (auto& lane : lanes) lane.cursor += count;
   }
-  if (n < count) {
-    first.add(a[n], b[n]);
-    second.add(c[n], d[n]);
-  }
-  first.storeTo(sums[0], sums[1]);
-  second.storeTo(sums[2], sums[3]);
-  for (SumLane& lane : lanes) lane.cursor += count;
-}
+};
 
-template <>
-inline void addSteps<3>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
-                        std::size_t count) {
-  TwoInOutSums first(sums[0], sums[1]);
-  InOutSum third = sums[2];
-  const float* a = lanes[0].cursor;
-  const float* b = lanes[1].cursor;
-  const float* c = lanes[2].cursor;
-  std::size_t n = 0;
-  for (; n + 2 <= count; n += 2) {
-    first.addTwoEach(a + n, b + n);
-    third.addTwo(c + n);
+template <typename Value>
+struct Steps<3, Value> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+                  std::size_t count) {
+    TwoInOutSums first(sums[0], sums[1]);
+    InOutSum third = sums[2];
+    const Value* a = lanes[0].cursor;
+    const Value* b = lanes[1].cursor;
+    const Value* c = lanes[2].cursor;
+    std::size_t n = 0;
+    for (; n + 2 <= count; n += 2) {
+      first.addTwoEach(a + n, b + n);
+      third.addTwo(c + n);
+    }
+    if (n < count) {
+      first.add(a[n], b[n]);
+      third.add(c[n]);
+    }
+    first.storeTo(sums[0], sums[1]);
+    sums[2] = third;
+    for (int k = 0; k < 3; ++k) lanes[k].cursor += count;
   }
-  if (n < count) {
-    first.add(a[n], b[n]);
-    third.add(c[n]);
+};
+
+template <typename Value>
+struct Steps<2, Value> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+                  std::size_t count) {
+    TwoInOutSums first(sums[0], sums[1]);
+    const Value* a = lanes[0].cursor;
+    const Value* b = lanes[1].cursor;
+    std::size_t n = 0;
+    for (; n + 2 <= count; n += 2) first.addTwoEach(a + n, b + n);
+    if (n < count) first.add(a[n], b[n]);
+    first.storeTo(sums[0], sums[1]);
+    for (int k = 0; k < 2; ++k) lanes[k].cursor += count;
   }
-  first.storeTo(sums[0], sums[1]);
-  sums[2] = third;
-  for (int k = 0; k < 3; ++k) lanes[k].cursor += count;
-}
+};
 
-template <>
-inline void addSteps<2>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
-                        std::size_t count) {
-  TwoInOutSums first(sums[0], sums[1]);
-  const float* a = lanes[0].cursor;
-  const float* b = lanes[1].cursor;
-  std::size_t n = 0;
-  for (; n + 2 <= count; n += 2) first.addTwoEach(a + n, b + n);
-  if (n < count) first.add(a[n], b[n]);
-  first.storeTo(sums[0], sums[1]);
-  for (int k = 0; k < 2; ++k) lanes[k].cursor += count;
-}
-
-template <>
-inline void addSteps<1>(std::array<SumLane, 4>& lanes, std::array<InOutSum, 4>& sums,
-                        std::size_t count) {
-  InOutSum sum = sums[0];
-  const float* a = lanes[0].cursor;
+template <typename Value>
+struct Steps<1, Value> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+                  std::size_t count) {
+    InOutSum sum = sums[0];
+    const Value* a = lanes[0].cursor;
 #if defined(VARNOSTELK_AVX)
-  if (count >= SignSplitSum::worthFrom && SignSplitSum::allowed()) {
-    SignSplitSum::add(sum, a, count);
+    if constexpr (sizeof(Value) == 4) {
+      if (count >= SignSplitSum::worthFrom && SignSplitSum::allowed()) {
+        SignSplitSum::add(sum, a, count);
+        sums[0] = sum;
+        lanes[0].cursor += count;
+        return;
+      }
+    }
+#endif
+    std::size_t n = 0;
+    for (; n + 2 <= count; n += 2) sum.addTwo(a + n);
+    if (n < count) sum.add(a[n]);
     sums[0] = sum;
     lanes[0].cursor += count;
-    return;
   }
-#endif
-  std::size_t n = 0;
-  for (; n + 2 <= count; n += 2) sum.addTwo(a + n);
-  if (n < count) sum.add(a[n]);
-  sums[0] = sum;
-  lanes[0].cursor += count;
-}
+};
 
 }  // namespace sideBySide
 
 // Adds sequences of values, each into its own sum and in its own order, up to four sequences
-// at a time. `source` hands them out:
-//   bool open(SumLane&)       the next sequence: its sum and its first piece; false when done
-//   bool nextPiece(SumLane&)  the lane's sequence's next piece; false when it has no more
+// at a time. `source` hands them out, its values of type Source::Value (float or double):
+//   bool open(BasicSumLane<Value>&)       the next sequence: its sum and its first piece; false
+//                                         when done
+//   bool nextPiece(BasicSumLane<Value>&)  the lane's sequence's next piece; false when it has no
+//                                         more
 // Which sequences share the lanes changes only the speed, never a sum; a source that opens the
 // longest first keeps the lanes busy longest.
 template <typename Source>
 void addSideBySide(Source& source) {
-  std::array<SumLane, 4> lanes;
+  using Value = typename Source::Value;
+  std::array<BasicSumLane<Value>, 4> lanes;
   std::array<InOutSum, 4> sums{InOutSum(FlowPair{}), InOutSum(FlowPair{}), InOutSum(FlowPair{}),
                                InOutSum(FlowPair{})};
   int active = 0;
@@ -140,22 +156,22 @@ void addSideBySide(Source& source) {
     }
     switch (active) {
       case 4:
-        sideBySide::addSteps<4>(lanes, sums, count);
+        sideBySide::Steps<4, Value>::add(lanes, sums, count);
         break;
       case 3:
-        sideBySide::addSteps<3>(lanes, sums, count);
+        sideBySide::Steps<3, Value>::add(lanes, sums, count);
         break;
       case 2:
-        sideBySide::addSteps<2>(lanes, sums, count);
+        sideBySide::Steps<2, Value>::add(lanes, sums, count);
         break;
       default:
-        sideBySide::addSteps<1>(lanes, sums, count);
+        sideBySide::Steps<1, Value>::add(lanes, sums, count);
         break;
     }
     // A lane at the end of its sequence takes the next one, or gives its place to the last
     // lane.
     for (int k = 0; k < active;) {
-      SumLane& lane = lanes[k];
+      BasicSumLane<Value>& lane = lanes[k];
       if (lane.cursor != lane.end || source.nextPiece(lane)) {
         ++k;
         continue;

@@ -27,13 +27,29 @@ inline bool allZero(const float* values) {
   return true;
 #endif
 }
+inline bool allZero(const double* values) {
+#if defined(VARNOSTELK_SSE2)
+  const __m128d zero = _mm_setzero_pd();
+  __m128d notZero = _mm_cmpneq_pd(_mm_loadu_pd(values), zero);
+  for (int k = 2; k < 8; k += 2) {
+    notZero = _mm_or_pd(notZero, _mm_cmpneq_pd(_mm_loadu_pd(values + k), zero));
+  }
+  return _mm_movemask_pd(notZero) == 0;
+#else
+  for (int k = 0; k < 8; ++k) {
+    if (values[k] != 0.0) return false;
+  }
+  return true;
+#endif
+}
 
 // True when most groups of eight values looked at (one in sixteen, at most about 64 of them
 // spread over the piece) are all zero: such pieces are summed visiting only their non-zero
 // values rather than zone by zone. Either way gives the same sums; this only picks the faster.
 // Each group looked at is a cache miss that the summing pass does not overlap, so few are
 // taken: 512 groups cost a large piece a few percent of its whole time.
-bool mostlyZero(std::span<const float> values) {
+template <typename Value>
+bool mostlyZero(std::span<const Value> values) {
   const std::size_t groupStep = std::max<std::size_t>(16 * 8, values.size() / 64 / 8 * 8);
   std::size_t groups = 0;
   std::size_t zeroGroups = 0;
@@ -59,6 +75,17 @@ inline bool allZeroBlock(const float* values) {
   return (any & 0x7FFFFFFFu) == 0;
 #endif
 }
+inline bool allZeroBlock(const double* values) {
+#if defined(VARNOSTELK_SSE2)
+  __m128d any = _mm_loadu_pd(values);
+  for (std::size_t k = 2; k < blockSize; k += 2) any = _mm_or_pd(any, _mm_loadu_pd(values + k));
+  return _mm_movemask_pd(_mm_cmpneq_pd(any, _mm_setzero_pd())) == 0;
+#else
+  std::uint64_t any = 0;
+  for (std::size_t k = 0; k < blockSize; ++k) any |= std::bit_cast<std::uint64_t>(values[k]);
+  return (any & 0x7FFFFFFFFFFFFFFFu) == 0;
+#endif
+}
 
 // Bit k set when values[k] is not a zero, for the 32 values of a block.
 inline std::uint32_t nonZeroBits(const float* values) {
@@ -77,12 +104,28 @@ inline std::uint32_t nonZeroBits(const float* values) {
 #endif
   return bits;
 }
+inline std::uint32_t nonZeroBits(const double* values) {
+  std::uint32_t bits = 0;
+#if defined(VARNOSTELK_SSE2)
+  const __m128d zero = _mm_setzero_pd();
+  for (std::size_t k = 0; k < blockSize; k += 2) {
+    const auto two =
+        static_cast<std::uint32_t>(_mm_movemask_pd(_mm_cmpneq_pd(_mm_loadu_pd(values + k), zero)));
+    bits |= two << k;
+  }
+#else
+  for (std::size_t k = 0; k < blockSize; ++k) {
+    bits |= static_cast<std::uint32_t>(values[k] != 0.0) << k;
+  }
+#endif
+  return bits;
+}
 
 // Adds the non-zero values of cells 0 .. count - 1 of `zones` and `values` into sums[zone],
 // in cell order, skipping blocks of zeros; the sum of the zone last added to stays in
 // registers until another zone's cell comes.
-template <typename Zone>
-void addNonZero(const Zone* zones, const float* values, std::size_t count, FlowPair* sums) {
+template <typename Zone, typename Value>
+void addNonZero(const Zone* zones, const Value* values, std::size_t count, FlowPair* sums) {
   std::size_t zone = 0;  // of `sum`; 0 while none is open
   InOutSum sum(FlowPair{});
   const auto visit = [&](std::size_t cell) {
@@ -103,13 +146,14 @@ void addNonZero(const Zone* zones, const float* values, std::size_t count, FlowP
     }
   }
   for (; cell < count; ++cell) {
-    if (values[cell] != 0.0f) visit(cell);
+    if (values[cell] != 0) visit(cell);
   }
   if (zone != 0) sum.storeTo(sums[zone]);
 }
 
 // Adds `count` values in order into pair.
-void addRun(const float* values, std::size_t count, FlowPair& pair) {
+template <typename Value>
+void addRun(const Value* values, std::size_t count, FlowPair& pair) {
   InOutSum sum(pair);
   std::size_t n = 0;
   for (; n + 2 <= count; n += 2) sum.addTwo(values + n);
@@ -149,8 +193,8 @@ void ZoneTermSums::start(const ZoneFlowTally& tally, std::int32_t slot) {
   std::copy(zoneFirstRun_.begin(), zoneFirstRun_.end() - 1, nextRun_.begin());
 }
 
-template <typename Zone>
-void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const float> values) {
+template <typename Zone, typename Value>
+void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const Value> values) {
   if (values.empty()) return;
   if (mostlyZero(values)) {
     addNonZero(zones + firstCell, values.data(), values.size(), sums_.data());
@@ -171,18 +215,18 @@ void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const
   }
 }
 
-template void ZoneTermSums::add(const std::uint8_t*, std::size_t, std::span<const float>);
-template void ZoneTermSums::add(const std::uint16_t*, std::size_t, std::span<const float>);
-template void ZoneTermSums::add(const std::int32_t*, std::size_t, std::span<const float>);
-
 // Hands the lanes the zones of a piece, those with the most cells first, each along its runs
 // in the piece.
+template <typename V>
 class ZoneTermSums::ZoneLanes {
  public:
-  ZoneLanes(ZoneTermSums& sums, std::size_t firstCell, std::size_t end, const float* values)
+  using Value = V;
+  using Lane = BasicSumLane<Value>;
+
+  ZoneLanes(ZoneTermSums& sums, std::size_t firstCell, std::size_t end, const Value* values)
       : sums_(sums), firstCell_(firstCell), end_(end), values_(values) {}
 
-  bool open(SumLane& lane) {
+  bool open(Lane& lane) {
     if (nextZone_ == sums_.zonesInPiece_.size()) return false;
     const std::uint32_t zone = sums_.zonesInPiece_[nextZone_++];
     lane.target = &sums_.sums_[zone];
@@ -191,14 +235,14 @@ class ZoneTermSums::ZoneLanes {
     place(lane);
     return true;
   }
-  bool nextPiece(SumLane& lane) {
+  bool nextPiece(Lane& lane) {
     if (++lane.next == lane.last) return false;
     place(lane);
     return true;
   }
 
  private:
-  void place(SumLane& lane) const {
+  void place(Lane& lane) const {
     const CellRange& run = sums_.zoneRuns_[lane.next];
     lane.cursor = values_ + (std::max<std::size_t>(run.start, firstCell_) - firstCell_);
     lane.end = values_ + (std::min<std::size_t>(run.end, end_) - firstCell_);
@@ -207,11 +251,12 @@ class ZoneTermSums::ZoneLanes {
   ZoneTermSums& sums_;
   std::size_t firstCell_;
   std::size_t end_;
-  const float* values_;
+  const Value* values_;
   std::size_t nextZone_ = 0;
 };
 
-void ZoneTermSums::addByZoneRuns(std::size_t firstCell, std::span<const float> values) {
+template <typename Value>
+void ZoneTermSums::addByZoneRuns(std::size_t firstCell, std::span<const Value> values) {
   const std::size_t end = firstCell + values.size();
   // The run that holds firstCell: the last one that starts at or before it.
   const ZoneRun* run =
@@ -237,7 +282,7 @@ void ZoneTermSums::addByZoneRuns(std::size_t firstCell, std::span<const float> v
   std::sort(zonesInPiece_.begin(), zonesInPiece_.end(), [&](std::uint32_t a, std::uint32_t b) {
     return cellsInPiece_[a] != cellsInPiece_[b] ? cellsInPiece_[a] > cellsInPiece_[b] : a < b;
   });
-  ZoneLanes lanes(*this, firstCell, end, values.data());
+  ZoneLanes<Value> lanes(*this, firstCell, end, values.data());
   addSideBySide(lanes);
   // Each zone goes on from its last run here when that run goes on past the piece.
   for (const std::uint32_t zone : zonesInPiece_) {
@@ -252,5 +297,12 @@ void ZoneTermSums::storeTo(ZoneFlowTally& tally, std::int32_t slot) const {
   for (std::size_t zone = 1; zone < tallyZones; ++zone)
     tally.zoneTermFlows[zone][slot] = sums_[zone];
 }
+
+template void ZoneTermSums::add(const std::uint8_t*, std::size_t, std::span<const float>);
+template void ZoneTermSums::add(const std::uint16_t*, std::size_t, std::span<const float>);
+template void ZoneTermSums::add(const std::int32_t*, std::size_t, std::span<const float>);
+template void ZoneTermSums::add(const std::uint8_t*, std::size_t, std::span<const double>);
+template void ZoneTermSums::add(const std::uint16_t*, std::size_t, std::span<const double>);
+template void ZoneTermSums::add(const std::int32_t*, std::size_t, std::span<const double>);
 
 }  // namespace varnostelk

@@ -29,9 +29,10 @@ class ZoneTermSums {
 
   // Adds the cells firstCell .. firstCell + values.size() - 1 (index 0 = cell 1); zones is the
   // whole zone grid (std::uint8_t, std::uint16_t or std::int32_t zone numbers), whose runs are
-  // those given when made. Pieces come in cell order.
-  template <typename Zone>
-  void add(const Zone* zones, std::size_t firstCell, std::span<const float> values);
+  // those given when made. Pieces come in cell order. Value is float or double, the precision
+  // of the budget file: only the loads differ.
+  template <typename Zone, typename Value>
+  void add(const Zone* zones, std::size_t firstCell, std::span<const Value> values);
 
   void storeTo(ZoneFlowTally& tally, std::int32_t slot) const;
 
@@ -41,9 +42,11 @@ class ZoneTermSums {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
   };
+  template <typename Value>
   class ZoneLanes;
 
-  void addByZoneRuns(std::size_t firstCell, std::span<const float> values);
+  template <typename Value>
+  void addByZoneRuns(std::size_t firstCell, std::span<const Value> values);
 
   std::span<const ZoneRun> runs_;
   // The runs of each zone 1.. in cell order: those of zone z are
