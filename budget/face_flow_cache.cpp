@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "budget/flagged_cell_scan.h"
 #include "budget/flow_parts.h"
 #include "budget/side_by_side_sums.h"
 
@@ -114,25 +115,21 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
   constantHeadAdditions_.clear();
   constantHeadRuns_.clear();
   if (constantHead.count() <= 0) return true;
-  // A flagged cell takes its place in the sorted list and at most two additions, each with a
-  // kept value, its position and a share of a run.
-  constexpr std::size_t bytesPerFlaggedCell = 4 + 2 * (4 + 4 + 4 + sizeof(ConstantHeadRun));
+  // A flagged cell takes its place in the list of flagged cells and at most two additions, each
+  // with a kept value, its position, a share of a run and, while they are found, its cell and
+  // its place among the positions.
+  constexpr std::size_t bytesPerFlaggedCell = 4 + 2 * (4 + 4 + 4 + sizeof(ConstantHeadRun) + 4 + 4);
   if (static_cast<std::size_t>(constantHead.count()) > limitBytes / bytesPerFlaggedCell) {
     return false;
   }
 
-  // The flagged cells in cell order, the order of pass 3.
+  // The flagged cells in cell order, the order of pass 3, found from the flags many at a time.
   const ConstantHeadFlag* flags = constantHead.flags();
+  const std::size_t cellCount = walk.blockSize * walk.blockCount;
   flaggedCells_.clear();
-  if (const std::vector<std::int32_t>* listed = constantHead.listed()) {
-    flaggedCells_.assign(listed->begin(), listed->end());
-    std::sort(flaggedCells_.begin(), flaggedCells_.end());
-  } else {
-    const std::size_t cellCount = walk.blockSize * walk.blockCount;
-    for (std::size_t cell = 0; cell < cellCount; ++cell) {
-      if (flags[cell] != 0) flaggedCells_.push_back(static_cast<std::uint32_t>(cell));
-    }
-  }
+  forEachFlaggedCell(flags, cellCount, [&](std::size_t cell) {
+    flaggedCells_.push_back(static_cast<std::uint32_t>(cell));
+  });
 
   const std::size_t stride = walk.stride;
   const std::size_t faces = walk.facesPerBlock();
@@ -144,32 +141,52 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
       constantHeadRuns_.push_back({1, zone});
     }
   };
+  // The cells whose values the additions take: a flagged cell's own (its upper face) and its
+  // lower neighbour's (its lower face), each kind in ascending order as the cells are.
+  std::size_t upperCount = 0;
+  std::size_t lowerCount = 0;
+  BlockPosition position(walk);
   for (const std::uint32_t cell : flaggedCells_) {
     const auto zone = static_cast<std::int32_t>(zones[cell]);
     if (zone == 0) continue;
-    const std::size_t position = cell % walk.blockSize;
-    // The upper face of the cell, then its lower face, whose value is the lower neighbour's.
-    if (position < faces && flags[cell + stride] == 0) {
-      add(static_cast<std::uint16_t>(zone), cell);
+    const std::size_t at = position.of(cell);
+    // The upper face of the cell, then its lower face, whose value is the lower neighbour's;
+    // for now each addition holds its place among the values of its kind.
+    if (at < faces && flags[cell + stride] == 0) {
+      add(static_cast<std::uint16_t>(zone), static_cast<std::uint32_t>(upperCount++));
+      upperCells_.push_back(cell);
     }
-    if (position >= stride && flags[cell - stride] == 0) {
-      add(static_cast<std::uint16_t>(zone),
-          static_cast<std::uint32_t>(cell - stride) | reversedBit);
+    if (at >= stride && flags[cell - stride] == 0) {
+      add(static_cast<std::uint16_t>(zone), static_cast<std::uint32_t>(lowerCount++) | reversedBit);
+      lowerCells_.push_back(static_cast<std::uint32_t>(cell - stride));
     }
   }
-  for (const std::uint32_t addition : constantHeadAdditions_) {
-    constantHeadPositions_.push_back(addition & ~reversedBit);
+  // Both kinds merged into one ascending list of cells, each once; each addition then names its
+  // value's place in it.
+  std::vector<std::uint32_t> upperPlace(upperCount);
+  std::vector<std::uint32_t> lowerPlace(lowerCount);
+  std::size_t u = 0;
+  std::size_t l = 0;
+  while (u < upperCount || l < lowerCount) {
+    const bool takeUpper = l == lowerCount || (u < upperCount && upperCells_[u] <= lowerCells_[l]);
+    const std::uint32_t cell = takeUpper ? upperCells_[u] : lowerCells_[l];
+    if (constantHeadPositions_.empty() || constantHeadPositions_.back() != cell) {
+      constantHeadPositions_.push_back(cell);
+    }
+    const auto place = static_cast<std::uint32_t>(constantHeadPositions_.size() - 1);
+    if (takeUpper) {
+      upperPlace[u++] = place;
+    } else {
+      lowerPlace[l++] = place;
+    }
   }
-  std::sort(constantHeadPositions_.begin(), constantHeadPositions_.end());
-  constantHeadPositions_.erase(
-      std::unique(constantHeadPositions_.begin(), constantHeadPositions_.end()),
-      constantHeadPositions_.end());
   for (std::uint32_t& addition : constantHeadAdditions_) {
-    const auto at = std::lower_bound(constantHeadPositions_.begin(), constantHeadPositions_.end(),
-                                     addition & ~reversedBit);
-    addition =
-        static_cast<std::uint32_t>(at - constantHeadPositions_.begin()) | (addition & reversedBit);
+    const std::uint32_t index = addition & ~reversedBit;
+    addition = (addition & reversedBit) != 0 ? lowerPlace[index] | reversedBit : upperPlace[index];
   }
+  std::vector<std::uint32_t>().swap(flaggedCells_);
+  std::vector<std::uint32_t>().swap(upperCells_);
+  std::vector<std::uint32_t>().swap(lowerCells_);
   constantHeadKept_.resize(constantHeadPositions_.size());
   return true;
 }

@@ -84,7 +84,11 @@ class DirectionFaces {
   std::vector<float> kept_;
   std::vector<Exchange> exchanges_;  // those of the most faces first
   std::size_t keptCount_ = 0;
-  std::vector<std::uint32_t> flaggedCells_;           // scratch, ascending
+  // Scratch of findConstantHeadFaces: the flagged cells, and the cells whose values the
+  // upper-face and the lower-face additions take, each ascending.
+  std::vector<std::uint32_t> flaggedCells_;
+  std::vector<std::uint32_t> upperCells_;
+  std::vector<std::uint32_t> lowerCells_;
   std::vector<std::uint32_t> constantHeadPositions_;  // ascending, each once
   std::vector<float> constantHeadKept_;
   std::vector<std::uint32_t> constantHeadAdditions_;  // kept index, reversedBit for the lower face

@@ -20,6 +20,20 @@ struct FaceWalk {
   std::size_t facesPerBlock() const { return blockSize - stride; }
 };
 
+// The position of a cell within its run of a walk, for cells asked about in increasing order.
+class BlockPosition {
+ public:
+  explicit BlockPosition(const FaceWalk& walk) : blockSize_(walk.blockSize) {}
+  std::size_t of(std::size_t cell) {
+    while (cell - base_ >= blockSize_) base_ += blockSize_;
+    return cell - base_;
+  }
+
+ private:
+  std::size_t blockSize_;
+  std::size_t base_ = 0;
+};
+
 // kind is one of the three face-flow kinds.
 inline FaceWalk faceWalkFor(TermKind kind, const GridSize& grid) {
   const auto columns = static_cast<std::size_t>(grid.columns);

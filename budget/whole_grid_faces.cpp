@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "budget/flagged_cell_scan.h"
 #include "budget/flow_parts.h"
 #include "common/simd.h"
 
@@ -59,38 +60,6 @@ std::uint32_t aboveBits(const Zone* a, const Zone* b) {
   return above;
 #endif
 }
-
-// Bit k set when flags[k] is not 0, k = 0..31.
-std::uint32_t flaggedBits(const ConstantHeadFlag* flags) {
-#if defined(VARNOSTELK_SSE2)
-  const __m128i zero = _mm_setzero_si128();
-  const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(flags)), zero)));
-  const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(
-      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + 16)), zero)));
-  return ~(low | high << 16);
-#else
-  std::uint32_t flagged = 0;
-  for (std::size_t k = 0; k < groupCells; ++k) {
-    flagged |= static_cast<std::uint32_t>(flags[k] != 0) << k;
-  }
-  return flagged;
-#endif
-}
-
-// The position of a cell within its run of the walk, for cells visited in increasing order.
-class BlockPosition {
- public:
-  explicit BlockPosition(const FaceWalk& walk) : blockSize_(walk.blockSize) {}
-  std::size_t of(std::size_t cell) {
-    while (cell - base_ >= blockSize_) base_ += blockSize_;
-    return cell - base_;
-  }
-
- private:
-  std::size_t blockSize_;
-  std::size_t base_ = 0;
-};
 
 // Calls visit(c) for every c in 0 .. count - 1 where a[c] > b[c], in increasing order.
 template <typename Zone, typename Visit>
@@ -164,15 +133,7 @@ void addWholeGridFaceFlows(const Value* values, const Zone* zones,
       sum.in += negativePart(q);
     }
   };
-  std::size_t cell = 0;
-  for (; cell + groupCells <= cellCount; cell += groupCells) {
-    for (std::uint32_t bits = flaggedBits(flags + cell); bits != 0; bits &= bits - 1) {
-      visit(cell + static_cast<std::size_t>(std::countr_zero(bits)));
-    }
-  }
-  for (; cell < cellCount; ++cell) {
-    if (flags[cell] != 0) visit(cell);
-  }
+  forEachFlaggedCell(flags, cellCount, visit);
 }
 
 template void addWholeGridFaceFlows(const float*, const std::uint8_t*, const ConstantHeadCells&,

@@ -55,8 +55,8 @@ ZonedGrid::ZonedGrid(ZoneNumbers zones, const GridSize& grid, ZonedGridLimits li
       grid_(grid),
       faceLimitBytes_(limits.faceBytes > 0
                           ? limits.faceBytes
-                          : std::max(std::size_t{3} << 20,
-                                     static_cast<std::size_t>(grid.cellCount) * sizeof(float))) {
+                          : static_cast<std::size_t>(grid.cellCount) * sizeof(float) +
+                                (std::size_t{4} << 20)) {
   const std::size_t runLimit =
       limits.zoneRuns > 0
           ? limits.zoneRuns

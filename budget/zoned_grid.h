@@ -52,9 +52,10 @@ class ZoneNumbers {
 
 // Room for what is found from the zone grid: 0 for the usual (zone runs at most
 // max(4096, cells / 32) and no more than 2^20; the faces of all three directions, and
-// everything kept for them per record, together at most as many bytes as a grid of values,
-// 3 MB at least). Kept faces are worth keeping only while they take less memory than the
-// whole record that the records of a direction are otherwise held in.
+// everything kept for them per record, together at most as many bytes as a grid of values and
+// 4 MB more). Kept faces are worth keeping while they take about the memory of the whole
+// record that the records of a direction are otherwise held in: a record walked through its
+// kept faces costs about two thirds of one walked whole where zones come in small blocks.
 struct ZonedGridLimits {
   std::size_t zoneRuns = 0;
   std::size_t faceBytes = 0;
