@@ -215,6 +215,24 @@ void copyKept(float* kept, const float* values, std::size_t count, std::uint32_t
 void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values) {
   const std::size_t end = firstCell + values.size();
   float* kept = kept_.data();
+  // The ranges that lie whole in this piece, most of them, without the care a range cut by the
+  // piece's ends needs; ranges of one face, the most common along rows, copied without a loop.
+  if (rangeDone_ == 0) {
+    const KeptRange* range = ranges_.data() + nextRange_;
+    const KeptRange* const last = ranges_.data() + ranges_.size();
+    if (range != last && range->firstCell >= firstCell) {
+      const float* piece = values.data() - firstCell;
+      for (; range != last && std::size_t{range->firstCell} + range->count <= end; ++range) {
+        if (range->count == 1) {
+          const float value = piece[range->firstCell];
+          kept[range->keptStart] = range->negated != 0 ? -value : value;
+        } else {
+          copyKept(kept + range->keptStart, piece + range->firstCell, range->count, range->negated);
+        }
+      }
+      nextRange_ = static_cast<std::size_t>(range - ranges_.data());
+    }
+  }
   while (nextRange_ < ranges_.size()) {
     const KeptRange& range = ranges_[nextRange_];
     std::size_t cell = range.firstCell + rangeDone_;
