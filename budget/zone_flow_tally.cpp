@@ -13,7 +13,27 @@ void ZoneFlowTally::clearTimeStep(std::int32_t highestZone) {
   nextTermSlot = 1;
   const auto zones = static_cast<std::size_t>(highestZone) + 1;
   zoneTermFlows.clear(zones, zoneTermFlows.columns());
+  if (knowsPartnersUpTo(highestZone)) {
+    for (std::int32_t zone = 0; zone <= highestZone; ++zone) {
+      const auto row = zoneExchangeMatrix[static_cast<std::size_t>(zone)];
+      forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
+        row[static_cast<std::size_t>(partner)] = FlowPair{};
+      });
+    }
+    return;
+  }
   zoneExchangeMatrix.clear(zones, zones);
+}
+
+void ZoneFlowTally::mirrorExchanges(std::int32_t highestZone) {
+  auto& exchange = zoneExchangeMatrix;
+  for (std::int32_t a = 0; a < highestZone; ++a) {
+    forEachExchangePartner(a, highestZone, [&](std::int32_t b) {
+      if (b <= a) return;
+      exchange[b][a].in = exchange[a][b].out;
+      exchange[b][a].out = exchange[a][b].in;
+    });
+  }
 }
 
 }  // namespace varnostelk

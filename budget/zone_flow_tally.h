@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "budget/exchange_partners.h"
 #include "budget/flow_table.h"
 #include "budgetfile/budget_record.h"
 #include "common/limits.h"
@@ -27,6 +29,9 @@ struct ZoneFlowTally {
   FlowTable zoneExchangeMatrix;
   // Kept across time steps: the slot of the latest constant-head record.
   std::int32_t constantHeadSlot = 0;
+  // When known, the only pairs of zones the exchange matrix holds water for (those whose cells
+  // share a face); every other entry stays zero. Without them every pair is looked at.
+  std::optional<ExchangePartners> exchangePartners;
 
   // The highest zone and the slot count the tables are sized for.
   std::int32_t highestZone() const {
@@ -35,9 +40,33 @@ struct ZoneFlowTally {
   std::int32_t maxTermSlots() const { return static_cast<std::int32_t>(termLabelList.size()) - 1; }
 
   // Starts a time step: nextTermSlot 1, term flows of zones 1..highestZone and exchanges
-  // among zones 0..highestZone zero (highestZone at most the one the tables are sized for).
-  // Labels and the constant-head slot stay.
+  // among zones 0..highestZone zero (highestZone at most the one the tables are sized for), the
+  // exchanges of only the partners when they are known. Labels and the constant-head slot stay.
   void clearTimeStep(std::int32_t highestZone);
+
+  // Fills the mirror half of the exchange matrix among zones 0..highestZone: (b, a) from
+  // (a, b) for every pair a < b, the partners' pairs only when they are known.
+  void mirrorExchanges(std::int32_t highestZone);
+
+  // Calls visit(partner) for every zone 0..highestZone, ascending, whose exchange with `zone`
+  // may be other than zero: all of them unless the partners are known. Sums over them in this
+  // order are those over every zone in order, the others adding +0.0.
+  template <typename Visit>
+  void forEachExchangePartner(std::int32_t zone, std::int32_t highestZone, Visit&& visit) const {
+    if (knowsPartnersUpTo(highestZone)) {
+      for (const std::uint16_t partner : exchangePartners->of(zone)) {
+        if (partner > highestZone) break;
+        visit(static_cast<std::int32_t>(partner));
+      }
+      return;
+    }
+    for (std::int32_t partner = 0; partner <= highestZone; ++partner) visit(partner);
+  }
+
+ private:
+  bool knowsPartnersUpTo(std::int32_t highestZone) const {
+    return exchangePartners && exchangePartners->highestZone() >= highestZone;
+  }
 };
 
 }  // namespace varnostelk

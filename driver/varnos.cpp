@@ -233,6 +233,7 @@ class Run {
     bool timeStepOpen = false;
     // The zone grid is final from here on.
     AccumulationState accumulation(tables_->zoneGrid, grid_);
+    tally.exchangePartners = ExchangePartners::find(tables_->zoneGrid, grid_, tables_->highestZone);
 
     while (const auto header = reader.readRecordHeader()) {
       stopIfRequested();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "budget/zoned_grid.h"
+#include "common/grid_size.h"
+
+namespace varnostelk {
+
+// The zones each zone shares a face with, found once from the zone grid: the only pairs of the
+// zone exchange matrix that face-flow records ever add to. A time step of a grid of many zones
+// then clears, mirrors and totals the pairs in use instead of the whole matrix; every other
+// entry stays +0.0, and leaving out additions of +0.0 to sums that are never -0.0 changes no
+// sum.
+class ExchangePartners {
+ public:
+  // The partners in a zone grid whose numbers are at most highestZone, or nothing when more
+  // than an eighth of all pairs share a face: the whole matrix is then walked as cheaply.
+  static std::optional<ExchangePartners> find(const ZoneNumbers& zones, const GridSize& grid,
+                                              std::int32_t highestZone);
+
+  // The partners of zone 0..highestZone, ascending; zone 0 has those of cells of no zone.
+  std::span<const std::uint16_t> of(std::int32_t zone) const {
+    const auto z = static_cast<std::size_t>(zone);
+    return {partners_.data() + first_[z], partners_.data() + first_[z + 1]};
+  }
+  std::int32_t highestZone() const { return static_cast<std::int32_t>(first_.size()) - 2; }
+
+ private:
+  std::vector<std::uint32_t> first_;  // zone z's partners are partners_[first_[z] .. first_[z+1]-1]
+  std::vector<std::uint16_t> partners_;
+};
+
+}  // namespace varnostelk
