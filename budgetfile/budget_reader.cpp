@@ -13,6 +13,7 @@
 #include "common/limits.h"
 #include "common/message_text.h"
 #include "common/run_failure.h"
+#include "common/stop_request.h"
 
 namespace varnostelk {
 
@@ -424,6 +425,8 @@ void BudgetReader::fail(std::string_view what, std::uint64_t atOffset) const {
 }
 
 bool BudgetReader::nextView() {
+  // A record of a large grid spans many views: a stop signal is seen at the next one.
+  stopIfRequested();
   const std::span<const std::byte> view = source_.nextBytes();
   view_ = view.data();
   viewStart_ = 0;

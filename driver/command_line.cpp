@@ -22,9 +22,10 @@ struct ValueOption {
   StoreValue store;
 };
 
-std::string storeFileName(std::string& field, std::string_view value) {
+std::string storeFileName(RunSettings& settings, std::string& field, std::string_view value) {
   if (value.empty()) return "the file name is empty";
   field = value;
+  settings.filesNamed = true;
   return {};
 }
 
@@ -48,19 +49,19 @@ std::string storeCapacity(std::int32_t& field, std::string_view value, std::int3
 constexpr ValueOption valueOptions[] = {
     {"budget", "FILE", "the cell-by-cell budget file to read (default M2.BUD)",
      [](RunSettings& settings, std::string_view value) {
-       return storeFileName(settings.budgetFile, value);
+       return storeFileName(settings, settings.budgetFile, value);
      }},
     {"zones", "FILE", "the zone file to read (default M2.ZON)",
      [](RunSettings& settings, std::string_view value) {
-       return storeFileName(settings.zoneFile, value);
+       return storeFileName(settings, settings.zoneFile, value);
      }},
     {"listing", "FILE", "the listing to write or replace (default M2.BAL)",
      [](RunSettings& settings, std::string_view value) {
-       return storeFileName(settings.listingFile, value);
+       return storeFileName(settings, settings.listingFile, value);
      }},
     {"csv", "FILE", "also write the budgets to FILE as a CSV table",
      [](RunSettings& settings, std::string_view value) {
-       return storeFileName(settings.csvFile, value);
+       return storeFileName(settings, settings.csvFile, value);
      }},
     {"max-cells", "N", "take grids of up to N cells (default 1000000)",
      [](RunSettings& settings, std::string_view value) {

@@ -1,3 +1,5 @@
+#include "common/limits.h"
+#include "driver/output_guard.h"
 #include "driver/run_environment.h"
 #include "listing/block_file.h"
 #include "listing/listing_file.h"
@@ -9,20 +11,27 @@ namespace {
 class DiskEnvironment : public RunEnvironment {
  public:
   std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) override {
-    return openFileByteSource(path, unit);
+    auto source = openFileByteSource(path, unit);
+    guard_.checkInput(path, unit);
+    return source;
   }
   std::unique_ptr<LineSource> openText(const std::string& path, int unit) override {
-    return openFileLineSource(path, unit);
+    auto source = openFileLineSource(path, unit);
+    guard_.checkInput(path, unit);
+    return source;
   }
   std::unique_ptr<LineSink> createListing(const std::string& path) override {
-    return std::make_unique<ListingFile>(path);
+    return std::make_unique<ListingFile>(
+        guard_.createOutput(path, std::string(listingFileDescription), listingFileUnit));
   }
   std::unique_ptr<BlockSink> createTable(const std::string& path) override {
-    return std::make_unique<BlockFile>(path, "the CSV file");
+    return std::make_unique<BlockFile>(guard_.createOutput(path, "the CSV file", 0));
   }
+  void releaseOutputs() override { guard_.release(); }
   LineSink& console() override { return console_; }
 
  private:
+  OutputGuard guard_;
   ConsoleSink console_{stdout};
 };
 

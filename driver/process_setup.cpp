@@ -7,16 +7,14 @@
 #include <csignal>
 #include <cstdio>
 
-#include "common/run_failure.h"
+#include "common/stop_request.h"
 #include "driver/memory_reserve.h"
 
 namespace varnostelk {
 
 namespace {
 
-volatile std::sig_atomic_t receivedSignal = 0;
-
-extern "C" void recordStopSignal(int signal) { receivedSignal = signal; }
+extern "C" void recordStopSignal(int signal) { noteStopSignal(signal); }
 
 bool isOpen(int descriptor) { return ::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF; }
 
@@ -52,30 +50,13 @@ bool prepareProcess() {
   std::signal(SIGXFSZ, SIG_IGN);
   catchStopSignal(SIGINT);
   catchStopSignal(SIGTERM);
+  // A closed terminal: the run stops as it does at SIGTERM, with its listing kept.
+  catchStopSignal(SIGHUP);
   return true;
 }
 
-int stopSignal() { return receivedSignal; }
-
-std::string stopMessage() {
-  switch (receivedSignal) {
-    case 0:
-      return {};
-    case SIGINT:
-      return "stopped by SIGINT";
-    case SIGTERM:
-      return "stopped by SIGTERM";
-    default:
-      return "stopped by signal " + std::to_string(receivedSignal);
-  }
-}
-
-void stopIfRequested() {
-  if (receivedSignal != 0) throw RunFailure(stopMessage());
-}
-
 int finishProcess(int status) {
-  const int signal = receivedSignal;
+  const int signal = stopSignal();
   if (signal == 0) return status;
   std::fflush(nullptr);
   std::signal(signal, SIG_DFL);

@@ -11,7 +11,9 @@
 namespace varnostelk {
 
 // The files and the console of one run. The program uses the working directory; tests and
-// fuzzers hold the files in memory.
+// fuzzers hold the files in memory. On disk an output that is a file the run reads (or another
+// output) is refused as the later of the two is opened, and the outputs keep their earlier
+// content until releaseOutputs().
 class RunEnvironment : public TextFileOpener {
  public:
   virtual std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) = 0;
@@ -19,6 +21,11 @@ class RunEnvironment : public TextFileOpener {
   virtual std::unique_ptr<LineSink> createListing(const std::string& path) = 0;
   // Creates or replaces the budget table (the CSV file).
   virtual std::unique_ptr<BlockSink> createTable(const std::string& path) = 0;
+  // Every input of the run is open (the zone input is over, or the run stopped): what the
+  // outputs were given replaces their earlier content, and they are written straight from here
+  // on. Nothing, after a refused clash or an output that could not be created. Throws
+  // RunFailure when an output cannot be written.
+  virtual void releaseOutputs() {}
   virtual LineSink& console() = 0;
 };
 

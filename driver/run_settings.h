@@ -15,6 +15,9 @@ struct RunSettings {
   std::string listingFile = "M2.BAL";
   // The budget table to write besides the listing; none when empty.
   std::string csvFile;
+  // A file option was given: the inputs are then opened before any output is touched, so that a
+  // missing input keeps the earlier listing. The run with no arguments opens the listing first.
+  bool filesNamed = false;
   RunCapacities capacities;
 };
 

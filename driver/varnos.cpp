@@ -79,7 +79,12 @@ class Run {
 
   // Returns the exit status of a run that reached its end; every stop throws RunFailure.
   int execute() {
-    // The table first: a table that cannot be written leaves an earlier listing as it was.
+    // Named files: the inputs first, so that one that cannot be opened leaves every output as
+    // it was. The run with no arguments opens the listing and writes the banner first.
+    if (settings_.filesNamed) {
+      budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
+      zoneFile_ = environment_.openText(settings_.zoneFile, zoneFileUnit);
+    }
     if (!settings_.csvFile.empty()) {
       tableFile_ = environment_.createTable(settings_.csvFile);
       table_.emplace(*tableFile_);
@@ -87,7 +92,8 @@ class Run {
     listing_ = environment_.createListing(settings_.listingFile);
     writeBanner();
 
-    auto budgetFile = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
+    if (!budgetFile_) budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
+    ByteSource* budgetFile = budgetFile_.get();
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
     const BudgetFileLayout layout = detectBudgetFileLayout(*budgetFile);
     if (!isReadableLayout(layout)) {
@@ -99,6 +105,8 @@ class Run {
     if (!scanGrid(reader)) reportEmptyBudgetFile(reader.offset());
     stopIfRequested();
     readZones();
+    // Every input is open: the outputs replace what their files held.
+    environment_.releaseOutputs();
     readRecords(reader);
     listing_->flush();
     return 0;
@@ -204,7 +212,8 @@ class Run {
   }
 
   void readZones() {
-    auto zoneFile = environment_.openText(settings_.zoneFile, zoneFileUnit);
+    std::unique_ptr<LineSource> zoneFile =
+        zoneFile_ ? std::move(zoneFile_) : environment_.openText(settings_.zoneFile, zoneFileUnit);
     writeFileName(" The zone file is:", settings_.zoneFile);
 
     std::array<std::int32_t, 3> sizes{0, 0, 0};
@@ -292,6 +301,8 @@ class Run {
 
   RunEnvironment& environment_;
   const RunSettings& settings_;
+  std::unique_ptr<ByteSource> budgetFile_;
+  std::unique_ptr<LineSource> zoneFile_;  // opened early when the files are named
   std::unique_ptr<LineSink> listing_;
   std::unique_ptr<BlockSink> tableFile_;
   std::optional<BudgetCsv> table_;  // when the settings name a CSV file
@@ -322,6 +333,13 @@ int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings&
     } catch (const RunFailure& failure) {
       message += "; the listing is incomplete: " + std::string(failure.what());
     }
+  }
+  // What the outputs were given replaces their earlier content, unless a clash or an output
+  // that could not be created was the failure.
+  try {
+    environment.releaseOutputs();
+  } catch (const RunFailure& failure) {
+    message += "; the outputs are incomplete: " + std::string(failure.what());
   }
   errors << "varnostelk: " << message << '\n' << std::flush;
   return 1;

@@ -5,6 +5,7 @@
 
 #include "common/limits.h"
 #include "common/run_failure.h"
+#include "common/stop_request.h"
 
 namespace varnostelk {
 
@@ -41,36 +42,36 @@ std::string reason(std::string_view what, int error) {
 
 }  // namespace
 
-ListingFile::ListingFile(std::string path) : path_(std::move(path)) {
-  // Left unset: only the lines put there are written out, and a short listing touches little
-  // of it.
-  buffer_ = std::make_unique_for_overwrite<char[]>(listingBufferSize);
-  errno = 0;
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (file_ == nullptr) {
-    throw fileFailure(reason("cannot create the listing file", errno), listingFileUnit, path_);
-  }
-  // The stream itself keeps nothing back: whole buffers go straight to the file.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-}
+ListingFile::ListingFile(std::string path)
+    : ownFile_(std::make_unique<OutputFile>(std::move(path), std::string(listingFileDescription),
+                                            listingFileUnit, false)),
+      file_(*ownFile_),
+      // Left unset: only the lines put there are written out, and a short listing touches
+      // little of it.
+      buffer_(std::make_unique_for_overwrite<char[]>(listingBufferSize)) {}
+
+ListingFile::ListingFile(OutputFile& file)
+    : file_(file), buffer_(std::make_unique_for_overwrite<char[]>(listingBufferSize)) {}
 
 ListingFile::~ListingFile() {
-  // Whatever still fails here has no one left to report to; flush() is where a run learns
-  // of a failed write.
-  if (file_ == nullptr) return;
-  if (!failed_) writeBuffer();
-  std::fclose(file_);
+  // Whatever still fails here has no one left to report to; flush() is where a run learns of a
+  // failed write.
+  try {
+    writeBuffer();
+  } catch (const RunFailure&) {
+  }
 }
 
 void ListingFile::writeLine(std::string_view line) {
-  if (failed_) return;
   const std::size_t bytes = line.size() + sizeof(lineEnd);
   if (buffered_ + bytes > listingBufferSize) {
-    errno = 0;
-    if (!writeBuffer()) failWrite();
+    writeBuffer();
+    // However long the pages of a time step, a stop signal is seen within a buffer of them.
+    stopIfRequested();
     // A line longer than the buffer goes to the file on its own.
     if (bytes > listingBufferSize) {
-      if (!writeWithLineEnd(file_, line)) failWrite();
+      file_.write(line);
+      file_.write({lineEnd, sizeof(lineEnd)});
       return;
     }
   }
@@ -80,23 +81,13 @@ void ListingFile::writeLine(std::string_view line) {
   buffered_ += bytes;
 }
 
-bool ListingFile::writeBuffer() {
+void ListingFile::writeBuffer() {
   const std::size_t bytes = buffered_;
   buffered_ = 0;
-  return bytes == 0 || writeBytes(buffer_.get(), bytes, file_) == bytes;
+  file_.write({buffer_.get(), bytes});
 }
 
-void ListingFile::flush() {
-  // A failed write is reported once; what the buffer still holds cannot be written either.
-  if (failed_) return;
-  errno = 0;
-  if (!writeBuffer() || std::fflush(file_) != 0 || std::ferror(file_)) failWrite();
-}
-
-void ListingFile::failWrite() {
-  failed_ = true;
-  throw fileFailure(reason("cannot write the listing file", errno), listingFileUnit, path_);
-}
+void ListingFile::flush() { writeBuffer(); }
 
 void ConsoleSink::writeLine(std::string_view line) {
   errno = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/run_failure.h"
+#include "common/stop_request.h"
 
 namespace varnostelk {
 
@@ -101,6 +102,9 @@ class FileLineSource : public LineSource {
 
   bool refill() {
     if (endOfFile_) return false;
+    // An endless file (a device, a FIFO that is always written to) is read block by block: a
+    // stop signal is seen at the next block.
+    stopIfRequested();
     const std::size_t count = std::fread(block_.get(), 1, blockSize, file_);
     if (count == 0) {
       if (std::ferror(file_)) {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/file_identity.h"
+
+namespace varnostelk {
+
+// What a held-back file keeps in memory before it goes on in a temporary file.
+inline constexpr std::size_t heldBytesInMemory = std::size_t{8} << 20;
+
+// A file the run writes (the listing, the CSV file), opened at once: created when it does not
+// exist, otherwise opened as it is. A regular file opened to be held back is left as it was until
+// release(): the bytes written until then are held, in memory and beyond `heldInMemory` bytes in
+// an unnamed temporary file (in $TMPDIR, else /tmp), so that a file that turns out to be one the
+// run reads is never changed. release() empties the file and writes the held bytes into it; from
+// then on bytes go straight to the file. abandon() leaves the file as it was, and removes it
+// when the open created it. A FIFO or a device is written to at once and never emptied. A wait
+// to open or to write (a FIFO that no one reads) ends at a stop signal.
+// Failures throw RunFailure "cannot create (or write) <description>: <reason>" naming the unit
+// (none when 0) and the file. After a failed write nothing more is written, or reported.
+class OutputFile {
+ public:
+  OutputFile(std::string path, std::string description, int unit, bool holdBack,
+             std::size_t heldInMemory = heldBytesInMemory);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  // "the listing file", "the CSV file"
+  const std::string& description() const { return description_; }
+  // The file's identity when it is a regular file, the only kind a run could lose.
+  const std::optional<FileIdentity>& identity() const { return identity_; }
+  bool isHeldBack() const { return held_; }
+
+  void write(std::string_view bytes);
+  // Cuts what the file holds back to its first `size` bytes and goes on writing there; false
+  // when the file cannot be cut (a FIFO, a device).
+  bool cutBackTo(std::uint64_t size);
+  void release();
+  void abandon();
+
+ private:
+  [[noreturn]] void fail(std::string_view verb, int error, std::string_view where = {});
+  void hold(std::string_view bytes);
+  bool startTemporaryFile();
+  void dropHeldBytes();
+
+  std::string path_;
+  std::string description_;
+  int unit_;
+  int descriptor_ = -1;
+  std::optional<FileIdentity> identity_;
+  bool created_ = false;
+  bool held_ = false;
+  bool failed_ = false;
+  std::size_t heldInMemory_;
+  std::string heldBytes_;
+  int temporary_ = -1;  // the held bytes beyond heldInMemory_, when there are
+  std::string temporaryFolder_;
+};
+
+}  // namespace varnostelk
