@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -54,6 +55,34 @@ class ProgramProcess : public ProgramInScratchDirectory {
 };
 
 int exitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
+
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return std::to_string(signal);
+  }
+}
+
+// The wait status of a process that ends within `limit`; one that does not is killed, so that a
+// run that ignores a stop fails its test instead of holding it.
+int waitWithin(pid_t child, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, &status, 0);
+  ADD_FAILURE() << "the run was still going " << limit.count() << " s after the signal";
+  return status;
+}
 
 // Started with standard input, output or error closed, the run keeps them for themselves: the
 // listing never takes their descriptors, so no message or console line lands in it.
@@ -104,10 +133,11 @@ TEST_F(ProgramProcess, ABudgetFileThatCannotBeRewoundIsRefusedAtTheOpen) {
   }
 }
 
-// SIGINT or SIGTERM stops the run with its listing kept and one message, then ends the process
-// by the same signal, so that a calling script sees the interruption.
+// SIGINT, SIGTERM or SIGHUP (a closed terminal) stops the run with its listing kept and one
+// message, then ends the process by the same signal, so that a calling script sees the
+// interruption.
 TEST_F(ProgramProcess, AStopSignalKeepsTheListing) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     put("M2.BUD", smallBudget().bytes());
     fs::remove(directory_ / "M2.ZON");
@@ -129,8 +159,90 @@ TEST_F(ProgramProcess, AStopSignalKeepsTheListing) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     EXPECT_EQ(get("M2.BAL"), zoneFileLines);
-    EXPECT_EQ(get("stderr.txt"), signal == SIGINT ? "varnostelk: stopped by SIGINT\n"
-                                                  : "varnostelk: stopped by SIGTERM\n");
+    EXPECT_EQ(get("stderr.txt"), "varnostelk: stopped by " + signalName(signal) + "\n");
+  }
+}
+
+// A run killed before its zone input is over (SIGKILL, which no program can catch) leaves the
+// earlier listing as it was and no file of its own behind.
+TEST_F(ProgramProcess, AKilledRunLeavesTheEarlierListing) {
+  put("M2.BUD", smallBudget().bytes());
+  put("M2.BAL", "an earlier listing\r\n");
+  ASSERT_EQ(::mkfifo((directory_ / "M2.ZON").c_str(), 0600), 0);
+  fs::create_directory(directory_ / "tmp");
+  const char* const temporaryBefore = std::getenv("TMPDIR");
+  const std::string savedTemporary = temporaryBefore != nullptr ? temporaryBefore : "";
+  ::setenv("TMPDIR", (directory_ / "tmp").c_str(), 1);
+  const pid_t child = start(">stdout.txt 2>stderr.txt </dev/null");
+  if (temporaryBefore != nullptr) {
+    ::setenv("TMPDIR", savedTemporary.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  ASSERT_GT(child, 0);
+  int writer = -1;
+  for (int attempt = 0; attempt < 2000 && writer < 0; ++attempt) {
+    writer = ::open((directory_ / "M2.ZON").c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_GE(writer, 0) << "the run never opened the zone file";
+  ::kill(child, SIGKILL);
+  const int status = waitFor(child);
+  ::close(writer);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(get("M2.BAL"), "an earlier listing\r\n");
+  EXPECT_TRUE(fs::is_empty(directory_ / "tmp"));
+}
+
+// Wherever the run waits or works, a stop signal ends it: a zone array read from a FIFO that is
+// written to without end (a row layout that passes over 2147483647 lines), the open of a FIFO
+// named as the CSV file that no one reads.
+TEST_F(ProgramProcess, AStopSignalEndsTheRunWhereverItIs) {
+  const std::string endlessLayer = std::string("EXTERNAL") + std::string(11, ' ') + "0" +
+                                   "(2147483647(/),I1)  " + std::string(8, ' ') + "-1\n";
+  const struct {
+    std::string what;
+    std::string zoneFile;
+    std::string command;
+    std::string listingLine;  // the listing's last line; none when no listing is made
+  } cases[] = {
+      {"an endless zone array", "1 2 3\n" + endlessLayer + "endless.fifo\n",
+       "(yes '' >endless.fifo &); exec '" VARNOSTELK_BINARY "' --zones=endless.zon",
+       " " + std::string(71, '-') + "\r\n"},
+      {"a FIFO no one reads as the CSV file", twoZoneFile,
+       "exec '" VARNOSTELK_BINARY "' --zones=endless.zon --csv=unread.fifo", ""},
+  };
+  for (const auto& c : cases) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(c.what + ", " + signalName(signal));
+      put("M2.BUD", smallBudget().bytes());
+      put("endless.zon", c.zoneFile);
+      fs::remove(directory_ / "endless.fifo");
+      fs::remove(directory_ / "unread.fifo");
+      fs::remove(directory_ / "M2.BAL");
+      ASSERT_EQ(::mkfifo((directory_ / "endless.fifo").c_str(), 0600), 0);
+      ASSERT_EQ(::mkfifo((directory_ / "unread.fifo").c_str(), 0600), 0);
+      const std::string command = "cd '" + directory_.string() + "' && " + c.command +
+                                  " >stdout.txt 2>stderr.txt </dev/null";
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ASSERT_GT(child, 0);
+      // Time for the run to reach its wait; a signal that comes sooner stops it as well.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      ::kill(child, signal);
+      const int status = waitWithin(child, std::chrono::seconds(20));
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), signal);
+      EXPECT_EQ(get("stderr.txt"), "varnostelk: stopped by " + signalName(signal) + "\n");
+      if (c.listingLine.empty()) {
+        EXPECT_FALSE(has("M2.BAL"));
+      } else {
+        EXPECT_TRUE(get("M2.BAL").ends_with(c.listingLine)) << get("M2.BAL");
+      }
+    }
   }
 }
 

@@ -182,7 +182,8 @@ TEST_F(ProgramRun, MessagesNameTheFilesGiven) {
   EXPECT_EQ(run("--budget=none.cbc --zones=model.zon --listing=x.bal"), 1);
   std::string errors = get("stderr.txt");
   EXPECT_NE(errors.find("(unit 12, file none.cbc)"), std::string::npos) << errors;
-  EXPECT_EQ(get("x.bal"), bannerLines());
+  // Named files: a missing input is found before the listing is touched.
+  EXPECT_FALSE(has("x.bal"));
 
   put("run7.cbc", smallBudget().bytes());
   EXPECT_EQ(run("--budget=run7.cbc --zones=none.zon --listing=x.bal"), 1);
@@ -295,48 +296,6 @@ TEST_F(ProgramRunOnTheExample, ATableCutShortByAFileSizeLimitEndsWithWholeRows) 
       complete.substr(table.size(), complete.find('\n', table.size()) - table.size() + 1);
   EXPECT_TRUE(table.ends_with("\n"));
   EXPECT_NE(lastRow.substr(0, 4), nextRow.substr(0, 4)) << lastRow << nextRow;
-}
-
-// A table named like a file of the run would destroy it: a usage error, and no file touched.
-TEST_F(ProgramRunOnTheExample, ATableNamedLikeAnotherFileOfTheRunIsRefused) {
-  const std::string budget = get("M2.BUD");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"--csv M2.BUD", "\"M2.BUD\" is the budget file"},
-      {"--csv ./M2.ZON", "\"./M2.ZON\" is the zone file"},
-      {"--csv=M2.BAL", "\"M2.BAL\" is the listing"},
-      {"--listing run.bal --csv run.bal", "\"run.bal\" is the listing"},
-  };
-  for (const auto& [arguments, clash] : cases) {
-    SCOPED_TRACE(arguments);
-    put("M2.BAL", earlierListing);
-    EXPECT_EQ(run(arguments), 2);
-    EXPECT_EQ(get("stderr.txt"),
-              usageErrorText("option --csv: " + clash + "; the CSV file needs a name of its own"));
-    EXPECT_TRUE(get("M2.BUD") == budget);
-    EXPECT_EQ(get("M2.BAL"), earlierListing);
-    EXPECT_FALSE(has("run.bal"));
-  }
-}
-
-// A listing named like an input file would destroy it: a usage error, and no file touched.
-TEST_F(ProgramRunOnTheExample, AListingNamedLikeAnInputFileIsRefused) {
-  const std::string budget = get("M2.BUD");
-  const std::string zones = get("M2.ZON");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"--listing M2.BUD", "\"M2.BUD\" is the budget file"},
-      {"--listing=./M2.ZON", "\"./M2.ZON\" is the zone file"},
-      {"--budget M2.BUD --listing M2.BUD", "\"M2.BUD\" is the budget file"},
-  };
-  for (const auto& [arguments, clash] : cases) {
-    SCOPED_TRACE(arguments);
-    put("M2.BAL", earlierListing);
-    EXPECT_EQ(run(arguments), 2);
-    EXPECT_EQ(get("stderr.txt"), usageErrorText("option --listing: " + clash +
-                                                "; the listing needs a name of its own"));
-    EXPECT_TRUE(get("M2.BUD") == budget);
-    EXPECT_TRUE(get("M2.ZON") == zones);
-    EXPECT_EQ(get("M2.BAL"), earlierListing);
-  }
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#include "listing/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/listing/file_test_support.h"
+
+namespace varnostelk {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Until it is released a file keeps its earlier content, however much is held (in memory, in a
+// temporary file from the first byte, or from partway); then it holds exactly what was written.
+TEST(OutputFile, AHeldFileKeepsItsEarlierContentUntilItIsReleased) {
+  for (const std::size_t inMemory : {heldBytesInMemory, std::size_t{0}, std::size_t{5}}) {
+    SCOPED_TRACE(inMemory);
+    const std::string path = scratchPath("held.txt");
+    writeFile(path, "an earlier content, longer than what is held\n");
+    OutputFile file(path, "the listing file", 13, true, inMemory);
+    ASSERT_TRUE(file.identity());
+    file.write("first ");
+    file.write("second ");
+    file.write(std::string(100000, 'x'));
+    EXPECT_EQ(readFile(path), "an earlier content, longer than what is held\n");
+    // A block taken back while held (a cut short block of the CSV file).
+    file.write("cut");
+    EXPECT_TRUE(file.cutBackTo(13 + 100000));
+    file.release();
+    EXPECT_EQ(readFile(path), "first second " + std::string(100000, 'x'));
+    file.write(" after");
+    EXPECT_EQ(readFile(path), "first second " + std::string(100000, 'x') + " after");
+  }
+}
+
+// An abandoned file is left as it was; one that its open created is removed, also where a
+// link led to it, and nothing else is.
+TEST(OutputFile, AnAbandonedFileIsLeftAsItWasOrRemovedWhenNew) {
+  const std::string earlier = scratchPath("earlier.txt");
+  writeFile(earlier, "earlier\n");
+  const std::string created = scratchPath("created.txt");
+  const std::string link = scratchPath("dangling.txt");
+  fs::remove(link);
+  fs::create_symlink("created-through-link.txt", link);
+  for (const std::string& path : {earlier, created, link}) {
+    SCOPED_TRACE(path);
+    OutputFile file(path, "the CSV file", 0, true, 0);
+    file.write("never seen\n");
+    file.abandon();
+    file.write("nor this\n");
+  }
+  EXPECT_EQ(readFile(earlier), "earlier\n");
+  EXPECT_FALSE(fs::exists(created));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_FALSE(fs::exists(scratchPath("created-through-link.txt")));
+}
+
+// A new file gets the mode a created file gets; a replaced one keeps its own.
+TEST(OutputFile, FilesKeepTheModeTheyWouldGet) {
+  const std::string replaced = scratchPath("replaced.txt");
+  writeFile(replaced, "earlier\n");
+  fs::permissions(replaced, fs::perms(0604));
+  const std::string created = scratchPath("new.txt");
+  fs::remove(created);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const std::string& path : {replaced, created}) {
+    OutputFile file(path, "the listing file", 13, true);
+    file.write("new\n");
+    file.release();
+  }
+  EXPECT_EQ(fs::status(replaced).permissions(), fs::perms(0604));
+  EXPECT_EQ(fs::status(created).permissions(), fs::perms(0666 & ~mask));
+}
+
+// A FIFO or a device is written to at once and never emptied or removed.
+TEST(OutputFile, AFileThatIsNotRegularIsWrittenAtOnce) {
+  const std::string fifo = scratchPath("output.fifo");
+  fs::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    OutputFile file(fifo, "the CSV file", 0, true);
+    EXPECT_FALSE(file.identity());
+    EXPECT_FALSE(file.cutBackTo(0));
+    file.write("at once\n");
+    char bytes[16] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof(bytes)), 8);
+    EXPECT_EQ(std::string(bytes, 8), "at once\n");
+    file.abandon();
+  }
+  ::close(reader);
+  EXPECT_TRUE(fs::exists(fifo));
+  OutputFile null("/dev/null", "the listing file", 13, true);
+  EXPECT_FALSE(null.identity());
+  null.write("gone\n");
+}
+
+// Where no temporary file can be made, the held bytes stay in memory.
+TEST(OutputFile, WithoutATemporaryFileTheHeldBytesStayInMemory) {
+  const std::string path = scratchPath("held-on-full.txt");
+  writeFile(path, "earlier\n");
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  // No temporary file can be made there: the bytes stay in memory.
+  ::setenv("TMPDIR", scratchPath("no-such-folder").c_str(), 1);
+  {
+    OutputFile file(path, "the listing file", 13, true, 4);
+    file.write("more than four bytes");
+    file.release();
+  }
+  if (before != nullptr) {
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(readFile(path), "more than four bytes");
+}
+
+}  // namespace
+}  // namespace varnostelk
