@@ -57,7 +57,9 @@ OutputFile::OutputFile(std::string path, std::string description, int unit, bool
       heldInMemory_(heldInMemory) {
   struct stat before {};
   const bool existed = ::stat(path_.c_str(), &before) == 0;
-  // Opened without emptying it: a file that turns out to be one the run reads stays whole.
+  // Opened without emptying it: a file that turns out to be one the run reads stays whole. The
+  // open of a FIFO waits for a reader, until a stop signal.
+  stopIfRequested();
   do {
     descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   } while (descriptor_ < 0 && errno == EINTR && stopSignal() == 0);
