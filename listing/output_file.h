@@ -11,7 +11,7 @@
 namespace varnostelk {
 
 // What a held-back file keeps in memory before it goes on in a temporary file.
-inline constexpr std::size_t heldBytesInMemory = std::size_t{8} << 20;
+inline constexpr std::size_t heldBytesInMemory = std::size_t{2} << 20;
 
 // A file the run writes (the listing, the CSV file), opened at once: created when it does not
 // exist, otherwise opened as it is. A regular file opened to be held back is left as it was until
