@@ -29,6 +29,8 @@
 #include "listing/write_statement.h"
 #include "report/budget_csv.h"
 #include "report/comppr.h"
+#include "report/listing_pages.h"
+#include "report/statement_fan_out.h"
 #include "report/subpr.h"
 #include "textin/free_format.h"
 #include "zones/composite_zone_list.h"
@@ -74,8 +76,9 @@ struct RunTables {
 
 class Run {
  public:
-  Run(RunEnvironment& environment, const RunSettings& settings)
-      : environment_(environment), settings_(settings) {}
+  Run(RunEnvironment& environment, const RunSettings& settings,
+      std::span<StatementSink* const> sinks)
+      : environment_(environment), settings_(settings), callerSinks_(sinks) {}
 
   // Returns the exit status of a run that reached its end; every stop throws RunFailure.
   int execute() {
@@ -90,6 +93,11 @@ class Run {
       table_.emplace(*tableFile_);
     }
     listing_ = environment_.createListing(settings_.listingFile);
+    // The pages first, then the table's rows, then the caller's writers.
+    listingPages_.emplace(*listing_, reportTitle);
+    statements_.add(*listingPages_);
+    if (table_) statements_.add(*table_);
+    for (StatementSink* sink : callerSinks_) statements_.add(*sink);
     writeBanner();
 
     if (!budgetFile_) budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
@@ -113,6 +121,8 @@ class Run {
   }
 
   LineSink* listing() { return listing_.get(); }
+  // Every writer of statements the run has started, the listing's pages first.
+  StatementSink& statements() { return statements_; }
 
  private:
   // The console line that has always marked an empty budget file, then the failure that every
@@ -284,20 +294,23 @@ class Run {
     if (timeStepOpen) report(currentTimeStep, currentStressPeriod, currentTotalTime);
   }
 
-  // The pages of the finished time step, then its rows of the budget table.
+  // The statements of the finished time step, to every writer.
   void report(std::int32_t timeStep, std::int32_t stressPeriod,
               const std::optional<StoredTime>& totalTime) {
-    static const std::string reportTitle(80, ' ');
-    BudgetCsv* table = table_ ? &*table_ : nullptr;
-    if (table != nullptr) table->startTimeStep(stressPeriod, timeStep, totalTime);
-    SUBPR(timeStep, stressPeriod, *tables_->tally, tables_->highestZone, *listing_, reportTitle,
-          table);
+    TimeStepIdentity step{stressPeriod, timeStep, std::nullopt};
+    if (totalTime) step.totalTime = TotalTime{totalTime->value, totalTime->doublePrecision};
+    statements_.startTimeStep(step);
+    SUBPR(step, *tables_->tally, tables_->highestZone, statements_);
     if (tables_->composites.compositeCount > 0) {
-      COMPPR(timeStep, stressPeriod, *tables_->tally, tables_->highestZone, *listing_, reportTitle,
-             tables_->composites, table);
+      COMPPR(step, *tables_->tally, tables_->highestZone, tables_->composites, statements_);
     }
-    if (table != nullptr) table->finishTimeStep();
+    statements_.finishTimeStep();
   }
+
+  // The title under every page mark: 80 blanks.
+  static constexpr std::string_view reportTitle =
+      "                                                                                ";
+  static_assert(reportTitle.size() == 80);
 
   RunEnvironment& environment_;
   const RunSettings& settings_;
@@ -306,17 +319,27 @@ class Run {
   std::unique_ptr<LineSink> listing_;
   std::unique_ptr<BlockSink> tableFile_;
   std::optional<BudgetCsv> table_;  // when the settings name a CSV file
+  std::span<StatementSink* const> callerSinks_;
+  std::optional<ListingPages> listingPages_;
+  StatementFanOut statements_;
   std::unique_ptr<RunTables> tables_;
   GridSize grid_;
 };
 
 }  // namespace
 
-int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings& settings) {
-  Run run(environment, settings);
+int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings& settings,
+           std::span<StatementSink* const> sinks) {
+  Run run(environment, settings, sinks);
   std::string message;
+  // Set once the writers have been told how the run ended: a writer that fails to finish a
+  // complete run is not told a second time.
+  bool writersTold = false;
   try {
-    return run.execute();
+    const int status = run.execute();
+    writersTold = true;
+    run.statements().finishRun(RunEnd{true, false, {}});
+    return status;
   } catch (const RunFailure& failure) {
     message = failure.what();
   } catch (const std::bad_alloc&) {
@@ -325,7 +348,19 @@ int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings&
     message = std::string("internal error: ") + failure.what();
   }
   // A stop signal interrupts whatever was waiting; the stop is what the run reports.
-  if (stopSignal() != 0) message = stopMessage();
+  const bool stopRequested = stopSignal() != 0;
+  if (stopRequested) message = stopMessage();
+  // The writers learn why the run stopped (a report of a failed run says so); one that cannot
+  // finish adds its own failure to the message.
+  if (!writersTold) {
+    try {
+      run.statements().finishRun(RunEnd{false, stopRequested, message});
+    } catch (const RunFailure& failure) {
+      message += "; " + std::string(failure.what());
+    } catch (const std::bad_alloc&) {
+      message += "; not enough memory";
+    }
+  }
   // The listing keeps every line written before the stop; one message tells both failures.
   if (LineSink* listing = run.listing()) {
     try {

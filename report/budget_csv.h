@@ -7,18 +7,16 @@
 
 #include "budgetfile/budget_record.h"
 #include "listing/block_sink.h"
+#include "report/flow_direction.h"
+#include "varnostelk/budget_statement.h"
 
 namespace varnostelk {
 
-enum class FlowDirection { in, out };
-enum class PageKind { zone, composite };
-
 // The budgets of every page as one long-form CSV table (comma separated, LF line ends, text
 // quoted where it holds a comma, a quote or a line break): a header line, then one row for
-// every number a page shows, in page order. The reports hand it each number as they write it;
-// the rows of a time step go out in one block after its pages, so that a run that stops leaves
-// whole rows of the time steps reported before.
-class BudgetCsv {
+// every number a page shows, in page order. The rows of a time step go out in one block after
+// its pages, so that a run that stops leaves whole rows of the time steps reported before.
+class BudgetCsv final : public StatementSink {
  public:
   // The columns, fixed: files and scripts rely on them.
   static constexpr std::string_view headerLine =
@@ -31,6 +29,13 @@ class BudgetCsv {
   // that record has no compact header.
   void startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
                      std::optional<StoredTime> totalTime);
+  void startTimeStep(const TimeStepIdentity& step) override;
+  // The rows of one page, in page order.
+  void statement(const BudgetStatement& statement) override;
+  // Writes the rows of the time step.
+  void finishTimeStep() override;
+
+  // The rows one by one: a page's start, then its numbers.
   void startPage(PageKind kind, std::string_view zone);
   // A term line; the label loses its padding blanks.
   void addTerm(FlowDirection direction, std::string_view label, double value);
@@ -38,8 +43,6 @@ class BudgetCsv {
   void addTotal(FlowDirection direction, double value);
   void addInMinusOut(double value);
   void addPercentDiscrepancy(float value);
-  // Writes the rows of the time step.
-  void finishTimeStep();
 
  private:
   template <typename Real>

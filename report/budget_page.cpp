@@ -55,11 +55,6 @@ char* putWords(char* at, std::string_view text) { return std::copy(text.begin(),
 
 }  // namespace
 
-BudgetPage::BudgetPage(LineSink& listing, BudgetCsv* table, PageKind kind, std::string_view zone)
-    : listing_(listing), table_(table) {
-  if (table_ != nullptr) table_->startPage(kind, zone);
-}
-
 // The page start, the headings and the member lines are put together field by field as well:
 // the text of ("1"/1X,A), of
 // (5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")), of
@@ -127,9 +122,8 @@ void BudgetPage::writeColumnHeading() { writeLines(listing_, layouts().columnHea
 // (15X,"Percent Discrepancy =",F20.2), and on composite zone pages with
 // (22X,"Zone",I3," to ",A," =",G14.5) and (22X,"Zone ",A," to",I3," =",G14.5), to which the
 // tests hold them, without taking a layout apart for every line.
-void BudgetPage::writeTermLine(FlowDirection direction, std::string_view label, double value) {
+void BudgetPage::writeTermLine(std::string_view label, double value) {
   writeValueLine(18, label, value);
-  if (table_ != nullptr) table_->addTerm(direction, label, value);
 }
 
 void BudgetPage::writeZoneExchangeLine(FlowDirection direction, std::int32_t ownZone,
@@ -142,7 +136,6 @@ void BudgetPage::writeZoneExchangeLine(FlowDirection direction, std::int32_t own
   at = putInteger(at, 3, 1, in ? ownZone : partner);
   at = putWords(at, " =");
   writeLineTo(putGeneral(at, 14, 5, value));
-  if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
 void BudgetPage::writeCompositeExchangeLine(FlowDirection direction, std::string_view name,
@@ -161,7 +154,6 @@ void BudgetPage::writeCompositeExchangeLine(FlowDirection direction, std::string
   }
   at = putWords(at, " =");
   writeLineTo(putGeneral(at, 14, 5, value));
-  if (table_ != nullptr) table_->addExchange(direction, partner, value);
 }
 
 void BudgetPage::writeValueLine(std::size_t indent, std::string_view label, double value) {
@@ -186,12 +178,10 @@ void BudgetPage::writeInflowTotal(double totalIn) {
   writeValueLine(26, "Total IN", totalIn);
   writeFree(listing_);
   writeLines(listing_, layouts().outHeading);
-  if (table_ != nullptr) table_->addTotal(FlowDirection::in, totalIn);
 }
 
-void BudgetPage::writeOutflowTotalAndDiscrepancy(double totalIn, double totalOut) {
-  const double inMinusOut = totalIn - totalOut;
-  const float discrepancy = percentDiscrepancy(totalIn, totalOut);
+void BudgetPage::writeOutflowTotalAndDiscrepancy(double totalOut, double inMinusOut,
+                                                 float discrepancy) {
   writeFree(listing_);
   writeValueLine(25, "Total OUT", totalOut);
   writeFree(listing_);
@@ -202,17 +192,6 @@ void BudgetPage::writeOutflowTotalAndDiscrepancy(double totalIn, double totalOut
   line_ += "Percent Discrepancy =";
   appendFixed(line_, 20, 2, static_cast<double>(discrepancy));
   listing_.writeLine(line_);
-  if (table_ != nullptr) {
-    table_->addTotal(FlowDirection::out, totalOut);
-    table_->addInMinusOut(inMinusOut);
-    table_->addPercentDiscrepancy(discrepancy);
-  }
-}
-
-float percentDiscrepancy(double totalIn, double totalOut) {
-  const double difference = (totalIn - totalOut) * 100.0;
-  const double mean = (totalIn + totalOut) * 0.5;
-  return static_cast<float>(difference / mean);
 }
 
 }  // namespace varnostelk

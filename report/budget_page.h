@@ -8,17 +8,17 @@
 #include "listing/edit_layout.h"
 #include "listing/item.h"
 #include "listing/line_sink.h"
-#include "report/budget_csv.h"
+#include "report/flow_direction.h"
+#include "report/percent_discrepancy.h"
 
 namespace varnostelk {
 
-// The statements that zone pages and composite zone pages have in common. Every value field
-// begins in column 37. Each number is written to the listing and handed, in page order, to the
-// budget table when the run keeps one, so that both show the same sums.
+// The lines that zone pages and composite zone pages have in common. Every value field begins
+// in column 37. One page writer serves every page of a run: the line it puts together keeps
+// its room from page to page.
 class BudgetPage {
  public:
-  // Starts the page's rows in the table; `zone` names the zone as the table shows it.
-  BudgetPage(LineSink& listing, BudgetCsv* table, PageKind kind, std::string_view zone);
+  explicit BudgetPage(LineSink& listing) : listing_(listing) {}
 
   LineSink& listing() { return listing_; }
 
@@ -33,7 +33,7 @@ class BudgetPage {
   // The column heading down to the "IN:" section heading.
   void writeColumnHeading();
   // One term line: the 16-character label, " =" and the value.
-  void writeTermLine(FlowDirection direction, std::string_view label, double value);
+  void writeTermLine(std::string_view label, double value);
   // One exchange line of a zone page, "Zone  2 to  1 =" and the value: the partner first in
   // the IN section, the page's own zone first in the OUT section.
   void writeZoneExchangeLine(FlowDirection direction, std::int32_t ownZone, std::int32_t partner,
@@ -44,12 +44,12 @@ class BudgetPage {
                                   std::int32_t partner, double value);
   // The inflow total and the "OUT:" section heading.
   void writeInflowTotal(double totalIn);
-  // The outflow total, the difference and the percent discrepancy.
-  void writeOutflowTotalAndDiscrepancy(double totalIn, double totalOut);
+  // The outflow total, the difference and the percent discrepancy, each as worked out once for
+  // the page.
+  void writeOutflowTotalAndDiscrepancy(double totalOut, double inMinusOut, float discrepancy);
 
  private:
   LineSink& listing_;
-  BudgetCsv* table_;
   // `indent` blanks, the label, " =" and the value in G14.5: a term line or a total.
   void writeValueLine(std::size_t indent, std::string_view label, double value);
   // The rest of a heading whose subject stands in line_, and the rule under it.
@@ -61,8 +61,5 @@ class BudgetPage {
 
   std::string line_;  // the line being put together
 };
-
-// ((in - out) * 100) / ((in + out) * 0.5) in 64 bits, rounded to 32 bits.
-float percentDiscrepancy(double totalIn, double totalOut);
 
 }  // namespace varnostelk

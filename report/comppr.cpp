@@ -1,9 +1,11 @@
 #include "report/comppr.h"
 
 #include <span>
+#include <vector>
 
-#include "listing/write_statement.h"
-#include "report/budget_page.h"
+#include "report/listing_pages.h"
+#include "report/percent_discrepancy.h"
+#include "report/statement_fan_out.h"
 
 namespace varnostelk {
 
@@ -38,46 +40,18 @@ struct Members {
   }
 };
 
-void writeCompositePage(std::int32_t timeStep, std::int32_t stressPeriod,
-                        const ZoneFlowTally& tally, std::int32_t highestZone, LineSink& listing,
-                        BudgetCsv* table, std::string_view reportTitle, std::string_view name,
-                        const Members& members, double totalIn, double totalOut) {
-  BudgetPage page(listing, table, PageKind::composite, name);
-  page.writePageStart(reportTitle);
-  page.writeCompositeHeading(name, timeStep, stressPeriod);
-  writeFree(listing);
-  page.writeMemberLines(name, members.zones);
-  writeFree(listing);
-  page.writeColumnHeading();
-  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    page.writeTermLine(FlowDirection::in, labelText(tally.termLabelList[slot]),
-                       members.termSum(tally, slot).in);
-  }
-  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-    if (members.contains(partner)) continue;
-    const FlowPair sum = members.exchangeSum(tally, partner);
-    if (sum.in == 0.0 && sum.out == 0.0) continue;
-    page.writeCompositeExchangeLine(FlowDirection::in, name, partner, sum.in);
-  }
-  page.writeInflowTotal(totalIn);
-  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    page.writeTermLine(FlowDirection::out, labelText(tally.termLabelList[slot]),
-                       members.termSum(tally, slot).out);
-  }
-  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-    if (members.contains(partner)) continue;
-    const FlowPair sum = members.exchangeSum(tally, partner);
-    if (sum.in == 0.0 && sum.out == 0.0) continue;
-    page.writeCompositeExchangeLine(FlowDirection::out, name, partner, sum.out);
-  }
-  page.writeOutflowTotalAndDiscrepancy(totalIn, totalOut);
-}
-
 }  // namespace
 
-void COMPPR(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
-            std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
-            const CompositeZoneList& composites, BudgetCsv* table) {
+void COMPPR(const TimeStepIdentity& step, const ZoneFlowTally& tally, std::int32_t highestZone,
+            const CompositeZoneList& composites, StatementSink& pages) {
+  std::vector<TermFlow> terms;
+  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+    terms.push_back({labelText(tally.termLabelList[slot]), 0.0, 0.0});
+  }
+  std::vector<ZoneExchange> exchanges;
+  BudgetStatement statement;
+  statement.step = step;
+  statement.kind = PageKind::composite;
   for (std::int32_t composite = 1; composite <= composites.compositeCount; ++composite) {
     const Members members{
         std::span<const std::int32_t>(composites.members[composite].data() + 1,
@@ -98,10 +72,43 @@ void COMPPR(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTall
       }
     }
     if (totalIn == 0.0 && totalOut == 0.0) continue;
+
+    // Every line's sum is formed afresh from zero, apart from the totals.
+    for (std::size_t term = 0; term < terms.size(); ++term) {
+      const FlowPair sum = members.termSum(tally, static_cast<std::int32_t>(term) + 1);
+      terms[term].in = sum.in;
+      terms[term].out = sum.out;
+    }
+    exchanges.clear();
+    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+      if (members.contains(partner)) continue;
+      const FlowPair sum = members.exchangeSum(tally, partner);
+      if (sum.in == 0.0 && sum.out == 0.0) continue;
+      exchanges.push_back({partner, sum.in, sum.out});
+    }
     const char nameCharacter = compositeZoneName(composite);
-    writeCompositePage(timeStep, stressPeriod, tally, highestZone, listing, table, reportTitle,
-                       std::string_view(&nameCharacter, 1), members, totalIn, totalOut);
+    statement.zone = composite;
+    statement.compositeName = std::string_view(&nameCharacter, 1);
+    statement.members = members.zones;
+    statement.terms = terms;
+    statement.exchanges = exchanges;
+    statement.totalIn = totalIn;
+    statement.totalOut = totalOut;
+    statement.inMinusOut = totalIn - totalOut;
+    statement.percentDiscrepancy = percentDiscrepancy(totalIn, totalOut);
+    pages.statement(statement);
   }
+}
+
+void COMPPR(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
+            std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
+            const CompositeZoneList& composites, BudgetCsv* table) {
+  ListingPages listingPages(listing, reportTitle);
+  StatementFanOut pages;
+  pages.add(listingPages);
+  if (table != nullptr) pages.add(*table);
+  COMPPR(TimeStepIdentity{stressPeriod, timeStep, std::nullopt}, tally, highestZone, composites,
+         pages);
 }
 
 }  // namespace varnostelk

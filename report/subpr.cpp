@@ -1,9 +1,10 @@
 #include "report/subpr.h"
 
-#include <string>
+#include <vector>
 
-#include "listing/write_statement.h"
-#include "report/budget_page.h"
+#include "report/listing_pages.h"
+#include "report/percent_discrepancy.h"
+#include "report/statement_fan_out.h"
 
 namespace varnostelk {
 
@@ -22,56 +23,64 @@ void mirrorExchanges(ZoneFlowTally& tally, std::int32_t highestZone) {
 
 bool exchangesWater(const FlowPair& pair) { return pair.in != 0.0 || pair.out != 0.0; }
 
-void writeZonePage(std::int32_t timeStep, std::int32_t stressPeriod, const ZoneFlowTally& tally,
-                   std::int32_t highestZone, LineSink& listing, BudgetCsv* table,
-                   std::string_view reportTitle, std::int32_t zone, double totalIn,
-                   double totalOut) {
-  const auto& terms = tally.zoneTermFlows[zone];
-  const auto& exchange = tally.zoneExchangeMatrix[zone];
-  BudgetPage page(listing, table, PageKind::zone, std::to_string(zone));
-  page.writePageStart(reportTitle);
-  page.writeZoneHeading(zone, timeStep, stressPeriod);
-  writeFree(listing);
-  page.writeColumnHeading();
-  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    page.writeTermLine(FlowDirection::in, labelText(tally.termLabelList[slot]), terms[slot].in);
-  }
-  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-    if (!exchangesWater(exchange[partner])) continue;
-    page.writeZoneExchangeLine(FlowDirection::in, zone, partner, exchange[partner].in);
-  }
-  page.writeInflowTotal(totalIn);
-  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-    page.writeTermLine(FlowDirection::out, labelText(tally.termLabelList[slot]), terms[slot].out);
-  }
-  for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-    if (!exchangesWater(exchange[partner])) continue;
-    page.writeZoneExchangeLine(FlowDirection::out, zone, partner, exchange[partner].out);
-  }
-  page.writeOutflowTotalAndDiscrepancy(totalIn, totalOut);
-}
-
 }  // namespace
+
+void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t highestZone,
+           StatementSink& pages) {
+  mirrorExchanges(tally, highestZone);
+  // The labels are the same on every page; the flows are filled in zone by zone.
+  std::vector<TermFlow> terms;
+  for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+    terms.push_back({labelText(tally.termLabelList[slot]), 0.0, 0.0});
+  }
+  std::vector<ZoneExchange> exchanges;
+  BudgetStatement statement;
+  statement.step = step;
+  statement.kind = PageKind::zone;
+  for (std::int32_t zone = 1; zone <= highestZone; ++zone) {
+    const auto& termFlows = tally.zoneTermFlows[zone];
+    const auto& exchange = tally.zoneExchangeMatrix[zone];
+    double totalIn = 0.0;
+    double totalOut = 0.0;
+    for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
+      totalIn += termFlows[slot].in;
+      totalOut += termFlows[slot].out;
+    }
+    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+      totalIn += exchange[partner].in;
+      totalOut += exchange[partner].out;
+    }
+    if (totalIn == 0.0 && totalOut == 0.0) continue;
+
+    for (std::size_t term = 0; term < terms.size(); ++term) {
+      const FlowPair& flow = termFlows[static_cast<std::int32_t>(term) + 1];
+      terms[term].in = flow.in;
+      terms[term].out = flow.out;
+    }
+    exchanges.clear();
+    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+      if (!exchangesWater(exchange[partner])) continue;
+      exchanges.push_back({partner, exchange[partner].in, exchange[partner].out});
+    }
+    statement.zone = zone;
+    statement.terms = terms;
+    statement.exchanges = exchanges;
+    statement.totalIn = totalIn;
+    statement.totalOut = totalOut;
+    statement.inMinusOut = totalIn - totalOut;
+    statement.percentDiscrepancy = percentDiscrepancy(totalIn, totalOut);
+    pages.statement(statement);
+  }
+}
 
 void SUBPR(std::int32_t timeStep, std::int32_t stressPeriod, ZoneFlowTally& tally,
            std::int32_t highestZone, LineSink& listing, std::string_view reportTitle,
            BudgetCsv* table) {
-  mirrorExchanges(tally, highestZone);
-  for (std::int32_t zone = 1; zone <= highestZone; ++zone) {
-    double totalIn = 0.0;
-    double totalOut = 0.0;
-    for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
-      totalIn += tally.zoneTermFlows[zone][slot].in;
-      totalOut += tally.zoneTermFlows[zone][slot].out;
-    }
-    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-      totalIn += tally.zoneExchangeMatrix[zone][partner].in;
-      totalOut += tally.zoneExchangeMatrix[zone][partner].out;
-    }
-    if (totalIn == 0.0 && totalOut == 0.0) continue;
-    writeZonePage(timeStep, stressPeriod, tally, highestZone, listing, table, reportTitle, zone,
-                  totalIn, totalOut);
-  }
+  ListingPages listingPages(listing, reportTitle);
+  StatementFanOut pages;
+  pages.add(listingPages);
+  if (table != nullptr) pages.add(*table);
+  SUBPR(TimeStepIdentity{stressPeriod, timeStep, std::nullopt}, tally, highestZone, pages);
 }
 
 }  // namespace varnostelk

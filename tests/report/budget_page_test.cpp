@@ -57,8 +57,8 @@ TEST(BudgetPage, TermLinesAreTheTextOfTheirLayout) {
     for (const double value : values()) {
       SCOPED_TRACE(std::string(label) + " " + std::to_string(value));
       StringSink sink;
-      BudgetPage page(sink, nullptr, PageKind::zone, "1");
-      page.writeTermLine(FlowDirection::in, label, value);
+      BudgetPage page(sink);
+      page.writeTermLine(label, value);
       EXPECT_EQ(sink.text(), layoutText(R"((18X,A," =",G14.5))", {label, value}));
     }
   }
@@ -70,11 +70,11 @@ TEST(BudgetPage, ZoneExchangeLinesAreTheTextOfTheirLayout) {
     for (const double value : values()) {
       SCOPED_TRACE(std::to_string(partner) + " " + std::to_string(value));
       StringSink in;
-      BudgetPage inPage(in, nullptr, PageKind::zone, "7");
+      BudgetPage inPage(in);
       inPage.writeZoneExchangeLine(FlowDirection::in, 7, partner, value);
       EXPECT_EQ(in.text(), layoutText(layout, {partner, std::int32_t{7}, value}));
       StringSink out;
-      BudgetPage outPage(out, nullptr, PageKind::zone, "7");
+      BudgetPage outPage(out);
       outPage.writeZoneExchangeLine(FlowDirection::out, 7, partner, value);
       EXPECT_EQ(out.text(), layoutText(layout, {std::int32_t{7}, partner, value}));
     }
@@ -90,12 +90,12 @@ TEST(BudgetPage, CompositeExchangeLinesAreTheTextOfTheirLayouts) {
         SCOPED_TRACE(std::string(name) + " " + std::to_string(partner) + " " +
                      std::to_string(value));
         StringSink in;
-        BudgetPage inPage(in, nullptr, PageKind::composite, name);
+        BudgetPage inPage(in);
         inPage.writeCompositeExchangeLine(FlowDirection::in, name, partner, value);
         EXPECT_EQ(in.text(),
                   layoutText(R"((22X,"Zone",I3," to ",A," =",G14.5))", {partner, name, value}));
         StringSink out;
-        BudgetPage outPage(out, nullptr, PageKind::composite, name);
+        BudgetPage outPage(out);
         outPage.writeCompositeExchangeLine(FlowDirection::out, name, partner, value);
         EXPECT_EQ(out.text(),
                   layoutText(R"((22X,"Zone ",A," to",I3," =",G14.5))", {name, partner, value}));
@@ -112,7 +112,7 @@ TEST(BudgetPage, PageStartsHeadingsAndMemberLinesAreTheTextOfTheirLayouts) {
        {std::string_view(blankTitle), std::string_view("A run of the lower aquifer"),
         std::string_view("")}) {
     StringSink sink;
-    BudgetPage page(sink, nullptr, PageKind::zone, "1");
+    BudgetPage page(sink);
     page.writePageStart(title);
     StringSink expected;
     writeLayout(expected, EditLayout::parse(R"~(("1"/1X,A))~"), {title});
@@ -125,15 +125,14 @@ TEST(BudgetPage, PageStartsHeadingsAndMemberLinesAreTheTextOfTheirLayouts) {
       const std::int32_t period = step == 1 ? 1000 : 3;
       SCOPED_TRACE(std::to_string(zone) + " " + std::to_string(step));
       StringSink zonePage;
-      BudgetPage(zonePage, nullptr, PageKind::zone, "1").writeZoneHeading(zone, step, period);
+      BudgetPage(zonePage).writeZoneHeading(zone, step, period);
       EXPECT_EQ(
           zonePage.text(),
           layoutText(
               R"~((5X,"Flow Budget for Zone",I3," at Time Step",I3," of Stress Period",I3/5X,59("-")))~",
               {zone, step, period}));
       StringSink compositePage;
-      BudgetPage(compositePage, nullptr, PageKind::composite, "B")
-          .writeCompositeHeading("B", step, period);
+      BudgetPage(compositePage).writeCompositeHeading("B", step, period);
       EXPECT_EQ(
           compositePage.text(),
           layoutText(
@@ -147,7 +146,7 @@ TEST(BudgetPage, PageStartsHeadingsAndMemberLinesAreTheTextOfTheirLayouts) {
   for (std::int32_t count = 0; count <= 32; ++count) {
     SCOPED_TRACE(count);
     StringSink sink;
-    BudgetPage(sink, nullptr, PageKind::composite, "C").writeMemberLines("C", members);
+    BudgetPage(sink).writeMemberLines("C", members);
     std::vector<Item> items{std::string_view("C")};
     items.insert(items.end(), members.begin(), members.end());
     StringSink expected;
@@ -162,7 +161,7 @@ TEST(BudgetPage, PageStartsHeadingsAndMemberLinesAreTheTextOfTheirLayouts) {
 TEST(BudgetPage, HeadingsAndTotalsAreTheTextOfTheirLayouts) {
   {
     StringSink sink;
-    BudgetPage page(sink, nullptr, PageKind::zone, "1");
+    BudgetPage page(sink);
     page.writeColumnHeading();
     EXPECT_EQ(
         sink.text(),
@@ -173,9 +172,9 @@ TEST(BudgetPage, HeadingsAndTotalsAreTheTextOfTheirLayouts) {
     for (const double out : {0.0, 1.0, 51870.25, -2.5e-7, 3e300}) {
       SCOPED_TRACE(std::to_string(in) + " " + std::to_string(out));
       StringSink sink;
-      BudgetPage page(sink, nullptr, PageKind::zone, "1");
+      BudgetPage page(sink);
       page.writeInflowTotal(in);
-      page.writeOutflowTotalAndDiscrepancy(in, out);
+      page.writeOutflowTotalAndDiscrepancy(out, in - out, percentDiscrepancy(in, out));
       StringSink expected;
       writeFree(expected);
       writeLayout(expected, EditLayout::parse(R"((26X,"Total IN =",G14.5))"), {in});
