@@ -6,11 +6,14 @@
 #
 # The stack, highest first: driver, report, budget, zones, textin, budgetfile, listing, common.
 # A folder may include the folders its library links (CMakeLists.txt), directly or through
-# another; the public headers under include/varnostelk/ sit on top and may include anything,
-# and no folder of the stack includes them (they are what a front end sees, not what the parts
-# build on). Tests, benchmarks, fuzz harnesses, examples and tools are outside the stack; no
-# folder of the stack includes them either. Prints every include that breaks the stack, with
-# its file and line, and exits 1 when there is one.
+# another. The public headers under include/varnostelk/ are installed for front ends and stand
+# alone: they include the standard library and each other, nothing of the stack. Two of them
+# are the values every part hands on, with no code behind them (varnostelk/budget_statement.h,
+# varnostelk/error.h): they lie beneath the whole stack and any folder may include them. The
+# others declare the library's entry points, which the driver implements: only the driver
+# includes them. Tests, benchmarks, fuzz harnesses, examples and tools are outside the stack; no
+# folder of the stack includes them. Prints every include that breaks the stack, with its file
+# and line, and exits 1 when there is one.
 set -euo pipefail
 root=$(realpath "${1:-$(dirname "$0")/..}")
 cd "$root"
@@ -37,7 +40,28 @@ is_project_folder() {
   return 1
 }
 
+# The public headers that every folder may include.
+value_headers=(varnostelk/budget_statement.h varnostelk/error.h)
+
 broken=0
+# The public headers include nothing of the project but each other.
+if [ -d include ]; then
+  while IFS= read -r -d '' file; do
+    number=0
+    while IFS= read -r line; do
+      number=$((number + 1))
+      [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"\<]([^\"\>]+)[\"\>] ]] || continue
+      path=${BASH_REMATCH[1]}
+      target=${path%%/*}
+      [ "$target" = "$path" ] && continue
+      [ "$target" = varnostelk ] && continue
+      is_project_folder "$target" || continue
+      echo "$file:$number: includes \"$path\": the public headers stand alone" >&2
+      broken=1
+    done <"$file"
+  done < <(find include -type f -name '*.h' -print0 | sort -z)
+fi
+
 for folder in "${stack[@]}"; do
   [ -d "$folder" ] || continue
   while IFS= read -r -d '' file; do
@@ -54,6 +78,12 @@ for folder in "${stack[@]}"; do
       [ "$target" = "$path" ] && continue  # a header of the file's own folder, or a system one
       is_project_folder "$target" || continue
       [ "$target" = "$folder" ] && continue
+      if [ "$target" = varnostelk ]; then
+        for header in "${value_headers[@]}"; do
+          [ "$path" = "$header" ] && continue 2
+        done
+        [ "$folder" = driver ] && continue
+      fi
       allowed=0
       for below in ${uses[$folder]}; do
         [ "$target" = "$below" ] && allowed=1
@@ -61,7 +91,7 @@ for folder in "${stack[@]}"; do
       if [ $allowed = 0 ]; then
         why="$folder may include only ${uses[$folder]:-its own headers}"
         if [ "$target" = varnostelk ] || [ "$target" = include ]; then
-          why="the public headers sit above every folder"
+          why="only the driver includes the public headers but ${value_headers[*]}"
         fi
         echo "$file:$number: includes \"${BASH_REMATCH[1]}\": $why" >&2
         broken=1
