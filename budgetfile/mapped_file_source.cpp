@@ -69,9 +69,13 @@ void onBusError(int signal, siginfo_t* info, void* context) {
   // Otherwise the faulting access runs again and meets the restored action.
 }
 
-bool installBusErrorHandler() {
+// Set once the bus-error handler is in place; until then no file is mapped.
+std::atomic<bool> busErrorsHandled{false};
+
+}  // namespace
+
+bool guardMappedReads() {
   static std::once_flag once;
-  static bool installed = false;
   std::call_once(once, [] {
     const long page = ::sysconf(_SC_PAGESIZE);
     if (page > 0) pageBytes = static_cast<std::size_t>(page);
@@ -79,10 +83,12 @@ bool installBusErrorHandler() {
     action.sa_sigaction = onBusError;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    installed = ::sigaction(SIGBUS, &action, &busErrorBefore) == 0;
+    busErrorsHandled.store(::sigaction(SIGBUS, &action, &busErrorBefore) == 0);
   });
-  return installed;
+  return busErrorsHandled.load();
 }
+
+namespace {
 
 GuardedWindow* takeGuardedWindow() {
   for (GuardedWindow& window : guardedWindows) {
@@ -198,7 +204,7 @@ class MappedFileByteSource final : public ByteSource {
 
 std::unique_ptr<ByteSource> mapFileByteSource(int descriptor, const std::string& path, int unit,
                                               std::uint64_t size) {
-  if (size == 0 || !installBusErrorHandler()) return nullptr;
+  if (size == 0 || !busErrorsHandled.load(std::memory_order_relaxed)) return nullptr;
   // Some file systems cannot map files; they are read instead.
   void* probe = ::mmap(nullptr, 1, PROT_READ, MAP_PRIVATE, descriptor, 0);
   if (probe == MAP_FAILED) return nullptr;

@@ -16,9 +16,16 @@ namespace varnostelk {
 // naming the first lost byte.
 //
 // Takes `descriptor` (a regular file of `size` bytes, at offset 0) and closes it. Returns
-// nothing, leaving the descriptor open, when the system cannot map the file.
+// nothing, leaving the descriptor open, when the system cannot map the file or mapped reads are
+// not guarded (guardMappedReads).
 std::unique_ptr<ByteSource> mapFileByteSource(int descriptor, const std::string& path, int unit,
                                               std::uint64_t size);
+
+// Puts in place, for the whole process, the handler of the bus errors that a mapped file cut
+// short raises (the signal action of SIGBUS; one the process had is called for every other bus
+// error). Until it is, files are read rather than mapped: the program's main path asks for it,
+// a library caller may. False when the handler could not be put in place.
+bool guardMappedReads();
 
 // The bytes of the window a mapped source holds at most.
 inline constexpr std::size_t mappedWindowBytes = std::size_t{4} << 20;

@@ -1,19 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
-#include <string>
 #include <string_view>
+
+#include "varnostelk/error.h"
 
 namespace varnostelk {
 
-// The one error type of the program. Whatever ends a run early throws it; the run
-// driver catches it, writes its message on standard error and exits with status 1.
+// The one error type of the program (the library's Error). Whatever ends a run early throws
+// it; the run driver catches it, writes its message on standard error and exits with status 1.
 // The listing keeps every line written before the throw.
-class RunFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using RunFailure = Error;
 
 // "<what> (unit 12, file M2.BUD, byte offset 40)"
 [[nodiscard]] RunFailure fileFailureAtOffset(std::string_view what, int unit, std::string_view file,

@@ -1,6 +1,7 @@
 #include "common/stop_request.h"
 
 #include <csignal>
+#include <utility>
 
 #include "common/run_failure.h"
 
@@ -9,6 +10,8 @@ namespace varnostelk {
 namespace {
 
 volatile std::sig_atomic_t receivedSignal = 0;
+// The caller's check of the run on this thread, or none.
+thread_local const std::function<bool()>* callerStopCheck = nullptr;
 
 }  // namespace
 
@@ -32,7 +35,15 @@ std::string stopMessage() {
 }
 
 void stopIfRequested() {
-  if (receivedSignal != 0) throw RunFailure(stopMessage());
+  if (receivedSignal != 0) throw StopRequested(stopMessage());
+  if (callerStopCheck != nullptr && (*callerStopCheck)()) throw StopRequested(callerStopMessage);
 }
+
+ScopedStopCheck::ScopedStopCheck(std::function<bool()> check)
+    : check_(std::move(check)), outer_(callerStopCheck) {
+  if (check_) callerStopCheck = &check_;
+}
+
+ScopedStopCheck::~ScopedStopCheck() { callerStopCheck = outer_; }
 
 }  // namespace varnostelk

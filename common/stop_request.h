@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace varnostelk {
@@ -18,7 +19,25 @@ int stopSignal();
 // "stopped by SIGINT" after a stop signal, else empty.
 std::string stopMessage();
 
-// Throws RunFailure when a stop signal has come.
+// Throws StopRequested when a stop signal has come, or when the caller's check of the run on
+// this thread asks to stop.
 void stopIfRequested();
+
+// The caller's check of whether the run on this thread should stop, in force while it lives
+// (the library's RunOptions::stopRequested): asked wherever the run looks for stop signals.
+class ScopedStopCheck {
+ public:
+  explicit ScopedStopCheck(std::function<bool()> check);
+  ~ScopedStopCheck();
+  ScopedStopCheck(const ScopedStopCheck&) = delete;
+  ScopedStopCheck& operator=(const ScopedStopCheck&) = delete;
+
+ private:
+  std::function<bool()> check_;
+  const std::function<bool()>* outer_;
+};
+
+// The message of a run stopped by the caller's check.
+inline constexpr const char* callerStopMessage = "stopped at the caller's request";
 
 }  // namespace varnostelk

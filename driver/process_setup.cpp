@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "budgetfile/mapped_file_source.h"
 #include "common/stop_request.h"
 #include "driver/memory_reserve.h"
 
@@ -48,11 +49,16 @@ bool prepareProcess() {
   // A write past the file size limit then fails like a write to a full disk, and the run
   // reports it, instead of ending the program with part of a line written.
   std::signal(SIGXFSZ, SIG_IGN);
+  catchStopSignals();
+  guardMappedReads();
+  return true;
+}
+
+void catchStopSignals() {
   catchStopSignal(SIGINT);
   catchStopSignal(SIGTERM);
   // A closed terminal: the run stops as it does at SIGTERM, with its listing kept.
   catchStopSignal(SIGHUP);
-  return true;
 }
 
 int finishProcess(int status) {

@@ -21,6 +21,7 @@
 #include "common/message_text.h"
 #include "common/run_capacities.h"
 #include "common/run_failure.h"
+#include "common/stop_request.h"
 #include "common/zone_grid.h"
 #include "driver/machine_memory.h"
 #include "driver/process_setup.h"
@@ -36,10 +37,18 @@
 #include "zones/composite_zone_list.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
+#include "zones/zones_in_memory.h"
 
 namespace varnostelk {
 
 namespace {
+
+// The listing of a run that keeps none.
+class DiscardedLines final : public LineSink {
+ public:
+  std::size_t freeFormWidth() const override { return 80; }
+  void writeLine(std::string_view) override {}
+};
 
 // Pads with blanks to `length`; a longer text stays whole.
 std::string padded(std::string_view text, std::size_t length) {
@@ -76,9 +85,8 @@ struct RunTables {
 
 class Run {
  public:
-  Run(RunEnvironment& environment, const RunSettings& settings,
-      std::span<StatementSink* const> sinks)
-      : environment_(environment), settings_(settings), callerSinks_(sinks) {}
+  Run(RunEnvironment& environment, const RunSettings& settings, const RunExtras& extras)
+      : environment_(environment), settings_(settings), extras_(extras) {}
 
   // Returns the exit status of a run that reached its end; every stop throws RunFailure.
   int execute() {
@@ -86,18 +94,23 @@ class Run {
     // it was. The run with no arguments opens the listing and writes the banner first.
     if (settings_.filesNamed) {
       budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
-      zoneFile_ = environment_.openText(settings_.zoneFile, zoneFileUnit);
+      if (extras_.zonesInMemory == nullptr) {
+        zoneFile_ = environment_.openText(settings_.zoneFile, zoneFileUnit);
+      }
     }
     if (!settings_.csvFile.empty()) {
       tableFile_ = environment_.createTable(settings_.csvFile);
       table_.emplace(*tableFile_);
     }
-    listing_ = environment_.createListing(settings_.listingFile);
+    listing_ = extras_.writeListing ? environment_.createListing(settings_.listingFile)
+                                    : std::make_unique<DiscardedLines>();
     // The pages first, then the table's rows, then the caller's writers.
-    listingPages_.emplace(*listing_, reportTitle);
-    statements_.add(*listingPages_);
+    if (extras_.writeListing) {
+      listingPages_.emplace(*listing_, reportTitle);
+      statements_.add(*listingPages_);
+    }
     if (table_) statements_.add(*table_);
-    for (StatementSink* sink : callerSinks_) statements_.add(*sink);
+    for (StatementSink* sink : extras_.sinks) statements_.add(*sink);
     writeBanner();
 
     if (!budgetFile_) budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
@@ -222,6 +235,10 @@ class Run {
   }
 
   void readZones() {
+    if (extras_.zonesInMemory != nullptr) {
+      readZonesInMemory(*extras_.zonesInMemory);
+      return;
+    }
     std::unique_ptr<LineSource> zoneFile =
         zoneFile_ ? std::move(zoneFile_) : environment_.openText(settings_.zoneFile, zoneFileUnit);
     writeFileName(" The zone file is:", settings_.zoneFile);
@@ -240,6 +257,26 @@ class Run {
     IZREAD(tables_->zoneGrid, grid_, settings_.capacities.maxZoneNumber, *zoneFile, environment_,
            *listing_, tables_->highestZone);
     INCOMP(tables_->composites, *zoneFile, tables_->highestZone, *listing_);
+    tables_->tally.emplace(tables_->highestZone, settings_.capacities.maxTermSlots);
+  }
+
+  void readZonesInMemory(const ZonesInMemory& zones) {
+    if (zones.layers != grid_.layers || zones.rows != grid_.rows ||
+        zones.columns != grid_.columns) {
+      throw RunFailure("the zone array is for a grid of " + std::to_string(zones.layers) +
+                       " layers, " + std::to_string(zones.rows) + " rows and " +
+                       std::to_string(zones.columns) + " columns, but the budget file has " +
+                       std::to_string(grid_.layers) + " layers, " + std::to_string(grid_.rows) +
+                       " rows and " + std::to_string(grid_.columns) + " columns");
+    }
+    if (zones.zones.size() != static_cast<std::size_t>(grid_.cellCount)) {
+      throw RunFailure("the zone array holds " + std::to_string(zones.zones.size()) +
+                       " zone numbers, but its grid has " + std::to_string(grid_.cellCount) +
+                       " cells");
+    }
+    varnostelk::readZonesInMemory(zones, grid_, settings_.capacities.maxZoneNumber,
+                                  tables_->zoneGrid, tables_->composites, *listing_,
+                                  tables_->highestZone);
     tables_->tally.emplace(tables_->highestZone, settings_.capacities.maxTermSlots);
   }
 
@@ -319,7 +356,7 @@ class Run {
   std::unique_ptr<LineSink> listing_;
   std::unique_ptr<BlockSink> tableFile_;
   std::optional<BudgetCsv> table_;  // when the settings name a CSV file
-  std::span<StatementSink* const> callerSinks_;
+  const RunExtras& extras_;
   std::optional<ListingPages> listingPages_;
   StatementFanOut statements_;
   std::unique_ptr<RunTables> tables_;
@@ -328,37 +365,47 @@ class Run {
 
 }  // namespace
 
-int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings& settings,
-           std::span<StatementSink* const> sinks) {
-  Run run(environment, settings, sinks);
-  std::string message;
+RunOutcome executeRun(RunEnvironment& environment, const RunSettings& settings,
+                      const RunExtras& extras) {
+  const ScopedStopCheck stopCheck(extras.stopCheck);
+  Run run(environment, settings, extras);
+  RunOutcome outcome;
   // Set once the writers have been told how the run ended: a writer that fails to finish a
   // complete run is not told a second time.
   bool writersTold = false;
   try {
-    const int status = run.execute();
+    run.execute();
     writersTold = true;
     run.statements().finishRun(RunEnd{true, false, {}});
-    return status;
+    outcome.complete = true;
+    return outcome;
+  } catch (const StopRequested& failure) {
+    outcome.failure = failure;
+    outcome.stopRequested = true;
   } catch (const RunFailure& failure) {
-    message = failure.what();
+    outcome.failure = failure;
   } catch (const std::bad_alloc&) {
-    message = "not enough memory";
+    outcome.message = "not enough memory";
   } catch (const std::exception& failure) {
-    message = std::string("internal error: ") + failure.what();
+    outcome.message = std::string("internal error: ") + failure.what();
   }
+  if (outcome.failure) outcome.message = outcome.failure->what();
   // A stop signal interrupts whatever was waiting; the stop is what the run reports.
-  const bool stopRequested = stopSignal() != 0;
-  if (stopRequested) message = stopMessage();
+  if (stopSignal() != 0) {
+    outcome.stopRequested = true;
+    outcome.message = stopMessage();
+    outcome.failure = StopRequested(outcome.message);
+  }
+  const std::size_t ownMessage = outcome.message.size();
   // The writers learn why the run stopped (a report of a failed run says so); one that cannot
   // finish adds its own failure to the message.
   if (!writersTold) {
     try {
-      run.statements().finishRun(RunEnd{false, stopRequested, message});
+      run.statements().finishRun(RunEnd{false, outcome.stopRequested, outcome.message});
     } catch (const RunFailure& failure) {
-      message += "; " + std::string(failure.what());
+      outcome.message += "; " + std::string(failure.what());
     } catch (const std::bad_alloc&) {
-      message += "; not enough memory";
+      outcome.message += "; not enough memory";
     }
   }
   // The listing keeps every line written before the stop; one message tells both failures.
@@ -366,7 +413,7 @@ int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings&
     try {
       listing->flush();
     } catch (const RunFailure& failure) {
-      message += "; the listing is incomplete: " + std::string(failure.what());
+      outcome.message += "; the listing is incomplete: " + std::string(failure.what());
     }
   }
   // What the outputs were given replaces their earlier content, unless a clash or an output
@@ -374,9 +421,26 @@ int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings&
   try {
     environment.releaseOutputs();
   } catch (const RunFailure& failure) {
-    message += "; the outputs are incomplete: " + std::string(failure.what());
+    outcome.message += "; the outputs are incomplete: " + std::string(failure.what());
   }
-  errors << "varnostelk: " << message << '\n' << std::flush;
+  // A message that tells more than the failure is a failure of its own, tied to no one file.
+  if (outcome.failure && outcome.message.size() != ownMessage) {
+    if (outcome.stopRequested) {
+      outcome.failure = StopRequested(outcome.message);
+    } else {
+      outcome.failure = RunFailure(outcome.message);
+    }
+  }
+  return outcome;
+}
+
+int VARNOS(RunEnvironment& environment, std::ostream& errors, const RunSettings& settings,
+           std::span<StatementSink* const> sinks) {
+  RunExtras extras;
+  extras.sinks = sinks;
+  const RunOutcome outcome = executeRun(environment, settings, extras);
+  if (outcome.complete) return 0;
+  errors << "varnostelk: " << outcome.message << '\n' << std::flush;
   return 1;
 }
 

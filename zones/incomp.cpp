@@ -41,6 +41,12 @@ std::int32_t readCompositeRecords(CompositeZoneList& composites, LineSource& zon
 void INCOMP(CompositeZoneList& composites, LineSource& zoneFile, std::int32_t highestZone,
             LineSink& listing) {
   const std::int32_t recordCount = readCompositeRecords(composites, zoneFile);
+  keepValidComposites(composites, recordCount, highestZone);
+  listComposites(composites, listing);
+}
+
+void keepValidComposites(CompositeZoneList& composites, std::int32_t recordCount,
+                         std::int32_t highestZone) {
   composites.compositeCount = 0;
   composites.memberCount.fill(0);
   // A composite keeps its members up to the first one that is not a zone 1..highestZone;
@@ -55,8 +61,10 @@ void INCOMP(CompositeZoneList& composites, LineSource& zoneFile, std::int32_t hi
     composites.memberCount[c] = count;
     composites.compositeCount = c;
   }
-  if (composites.compositeCount == 0) return;
+}
 
+void listComposites(const CompositeZoneList& composites, LineSink& listing) {
+  if (composites.compositeCount == 0) return;
   writeFree(listing);
   writeLayout(listing, layouts().count, {composites.compositeCount});
   std::vector<Item> items;

@@ -66,8 +66,7 @@ struct ZoneOrigin {
 };
 
 RunFailure inLayerRow(std::int32_t layer, std::int32_t row, const RunFailure& failure) {
-  return RunFailure("layer " + std::to_string(layer) + ", row " + std::to_string(row) + ": " +
-                    failure.what());
+  return failure.prefixed("layer " + std::to_string(layer) + ", row " + std::to_string(row) + ": ");
 }
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string::npos; }

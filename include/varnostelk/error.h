@@ -48,4 +48,11 @@ class Error : public std::runtime_error {
   Place place_;
 };
 
+// The failure of a run that stopped because it was asked to: a stop signal, or the caller's
+// RunOptions::stopRequested. Its message says which ("stopped by SIGINT").
+class StopRequested : public Error {
+ public:
+  using Error::Error;
+};
+
 }  // namespace varnostelk

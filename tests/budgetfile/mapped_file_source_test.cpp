@@ -3,6 +3,7 @@
 #include "budgetfile/mapped_file_source.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,6 +40,7 @@ std::string failureOf(const std::function<void()>& action) {
 }
 
 TEST(MappedFile, ReadsAFileLongerThanAWindowInWindowsAndAgainAfterRewind) {
+  ASSERT_TRUE(guardMappedReads());
   std::string bytes(mappedWindowBytes + 5000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 23);
   const std::string path = scratchPath("mapped_windows.bud");
@@ -63,6 +65,7 @@ TEST(MappedFile, ReadsAFileLongerThanAWindowInWindowsAndAgainAfterRewind) {
 }
 
 TEST(MappedFile, AFileThatGrowsIsReadToItsNewEnd) {
+  ASSERT_TRUE(guardMappedReads());
   const std::string path = scratchPath("mapped_growing.bud");
   writeFile(path, "0123456789");
   auto source = openFileByteSource(path, budgetFileUnit);
@@ -78,6 +81,7 @@ TEST(MappedFile, AFileThatGrowsIsReadToItsNewEnd) {
 // as zeros, and the run stops at the next record (or at the first fault found in the zeros)
 // with the offset of the first lost byte, instead of ending by a bus error.
 TEST(MappedFile, AFileCutShortWhileItIsReadFailsAtTheFirstLostByte) {
+  ASSERT_TRUE(guardMappedReads());
   const long page = ::sysconf(_SC_PAGESIZE);
   ASSERT_GT(page, 0);
   const GridSize grid = gridOf(3000, 1, 1);
@@ -122,6 +126,30 @@ TEST(MappedFile, AFileCutShortWhileItIsReadFailsAtTheFirstLostByte) {
       EXPECT_EQ(failureOf([&] { reader.readRecordHeader(); }), message);
     }
   }
+  std::remove(path.c_str());
+}
+
+// Until the bus-error handler is asked for, a file is read, and the process's handling of bus
+// errors stays as it was.
+TEST(MappedFile, NothingIsMappedUntilMappedReadsAreGuarded) {
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGBUS, nullptr, &before), 0);
+  if (before.sa_handler != SIG_DFL) GTEST_SKIP() << "an earlier test of this process guarded them";
+  const std::string bytes(mappedWindowBytes + 5000, 'x');
+  const std::string path = scratchPath("unguarded.bud");
+  writeFile(path, bytes);
+  auto source = openFileByteSource(path, budgetFileUnit);
+  std::size_t views = 0;
+  std::size_t read = 0;
+  for (auto view = source->nextBytes(); !view.empty(); view = source->nextBytes()) {
+    ++views;
+    read += view.size();
+  }
+  EXPECT_EQ(read, bytes.size());
+  EXPECT_GT(views, 2u);  // read a buffer at a time, not in two windows
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(SIGBUS, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, SIG_DFL);
   std::remove(path.c_str());
 }
 

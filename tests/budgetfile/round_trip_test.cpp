@@ -12,6 +12,7 @@
 
 #include "budgetfile/budget_reader.h"
 #include "budgetfile/byte_source.h"
+#include "budgetfile/mapped_file_source.h"
 #include "common/limits.h"
 #include "reader_test_support.h"
 #include "tests/scratch_directory.h"
@@ -152,6 +153,9 @@ TEST_P(RoundTrip, EveryRecordReadsBackAsWritten) {
     BudgetFileWriter saved(c.grid);
     saved.appendBytes(file.bytes);
     saved.save(path);
+    if (c.from == Source::mappedFile) {
+      ASSERT_TRUE(guardMappedReads());
+    }
     source =
         c.from == Source::mappedFile
             ? openFileByteSource(path, budgetFileUnit)
@@ -219,6 +223,7 @@ TEST(Rewind, InsideARecordStartsAgainAtTheFirstHeader) {
   writer.writeCompactGrid(2, 1, "         STORAGE", std::vector<float>(90000, 2.0f));
   const std::string path = scratchPath("rewind_inside_a_record.bud");
   writer.save(path);
+  ASSERT_TRUE(guardMappedReads());
   auto source = openFileByteSource(path, budgetFileUnit);
   BudgetReader reader(*source);
   reader.setGrid(gridOf(300, 300, 1));

@@ -1,0 +1,279 @@
+// The library's entry points: zones from a file or from memory give the same statements, the
+// zones in memory meet the checks of a zone file, failures carry their place, a caller can
+// stop a run, and a run leaves the process as it found it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "driver/library_environment.h"
+#include "driver/memory_environment.h"
+#include "driver/run_test_support.h"
+#include "tests/report/statement_recorder.h"
+#include "tests/scratch_directory.h"
+
+namespace varnostelk::testing {
+namespace {
+
+// Three zones on a 3 x 2 grid of two layers, and composite zones A (1, 3) and B (2).
+const std::string threeZoneFile =
+    "2 2 3\n"
+    "INTERNAL                                        -1\n"
+    "1 1 2\n"
+    "2 3 0\n"
+    "INTERNAL                                        -1\n"
+    "3 3 3\n"
+    "1 0 2\n"
+    "   1   3\n"
+    "   2\n";
+const ZoneArray threeZoneArray{2, 2, 3, {1, 1, 2, 2, 3, 0, 3, 3, 3, 1, 0, 2}, {{1, 3}, {2}}};
+
+BudgetFileWriter twoLayerBudget() {
+  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 2});
+  budget.writeCompactGrid(1, 1, "         STORAGE",
+                          std::vector<float>{1, -2, 3, 0, 0, 5, 7, 0, -1, 2, 0, 0});
+  budget.writeCompactGrid(1, 1, "FLOW RIGHT FACE ",
+                          std::vector<float>{4, 0, 0, -1, 0, 0, 0, 2, 0, 1, 0, 0});
+  budget.writeCompactGrid(1, 1, "FLOW LOWER FACE ",
+                          std::vector<float>{1, 0, 2, 0, 3, 0, 0, 0, 0, 0, 0, 0});
+  budget.writeCompactGrid(2, 1, "         STORAGE",
+                          std::vector<float>{0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, -4});
+  return budget;
+}
+
+struct LibraryRun {
+  MemoryEnvironment environment;
+  StatementRecorder recorder;
+};
+
+void run(LibraryRun& run, const ZoneInput& zones, const RunOptions& options = {}) {
+  run.environment.files["M2.BUD"] = twoLayerBudget().bytes();
+  run.environment.files["M2.ZON"] = threeZoneFile;
+  StatementSink* const sinks[] = {&run.recorder};
+  runBudget(run.environment, BudgetInput{"M2.BUD"}, zones, options, sinks);
+}
+
+std::string failureOf(const ZoneArray& zones, const Capacities& capacities = {}) {
+  LibraryRun attempt;
+  RunOptions options;
+  options.capacities = capacities;
+  try {
+    run(attempt, ZoneInput::fromArray(zones), options);
+  } catch (const Error& failure) {
+    EXPECT_EQ(attempt.recorder.complete, false);
+    EXPECT_EQ(attempt.recorder.message, failure.what());
+    return failure.what();
+  }
+  return "no failure";
+}
+
+void expectSameStatements(const StatementRecorder& got, const StatementRecorder& expected) {
+  EXPECT_EQ(got.calls, expected.calls);
+  EXPECT_EQ(got.steps, expected.steps);
+  ASSERT_EQ(got.statements.size(), expected.statements.size());
+  for (std::size_t i = 0; i < got.statements.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RecordedStatement& a = got.statements[i];
+    const RecordedStatement& b = expected.statements[i];
+    EXPECT_EQ(a.step, b.step);
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.zone, b.zone);
+    EXPECT_EQ(a.compositeName, b.compositeName);
+    EXPECT_EQ(a.members, b.members);
+    EXPECT_EQ(a.labels, b.labels);
+    EXPECT_EQ(a.termIn, b.termIn);
+    EXPECT_EQ(a.termOut, b.termOut);
+    EXPECT_EQ(a.exchanges, b.exchanges);
+    EXPECT_EQ(a.totalIn, b.totalIn);
+    EXPECT_EQ(a.totalOut, b.totalOut);
+    EXPECT_EQ(a.inMinusOut, b.inMinusOut);
+    EXPECT_EQ(a.percentDiscrepancy, b.percentDiscrepancy);
+  }
+}
+
+TEST(Library, ZonesInMemoryGiveTheStatementsOfTheZoneFile) {
+  LibraryRun fromFile;
+  RunOptions withListing;
+  withListing.listingFile = "M2.BAL";
+  run(fromFile, ZoneInput::fromFile("M2.ZON"), withListing);
+  LibraryRun fromArray;
+  run(fromArray, ZoneInput::fromArray(threeZoneArray));
+
+  // Zones 1-3, A and B; then zones 2 and 3, A and B.
+  ASSERT_EQ(fromFile.recorder.statements.size(), 9U);
+  EXPECT_EQ(fromFile.recorder.statements[3].compositeName, "A");
+  EXPECT_EQ(fromFile.recorder.complete, true);
+  expectSameStatements(fromArray.recorder, fromFile.recorder);
+  // The listing of the zone-file run is the program's; none was asked for the other.
+  const RunResult program = runProgram(twoLayerBudget().bytes(), threeZoneFile);
+  ASSERT_EQ(program.status, 0) << program.errors;
+  EXPECT_EQ(fromFile.environment.listing(), program.listing);
+  EXPECT_NE(program.listing.find("Flow Budget for Composite Zone B"), std::string::npos);
+  EXPECT_EQ(fromArray.environment.listing(), "");
+}
+
+TEST(Library, AZoneFileReadAloneGivesItsArrayAndComposites) {
+  MemoryEnvironment environment;
+  environment.files["M2.ZON"] = threeZoneFile;
+  const ZoneArray read = readZoneFile(environment, "M2.ZON", Capacities{});
+  EXPECT_EQ(read.layers, 2);
+  EXPECT_EQ(read.rows, 2);
+  EXPECT_EQ(read.columns, 3);
+  EXPECT_EQ(read.zones, threeZoneArray.zones);
+  EXPECT_EQ(read.composites, threeZoneArray.composites);
+
+  environment.files["M2.ZON"] = "1 1 2\nCONSTANT          30\n";
+  try {
+    readZoneFile(environment, "M2.ZON", Capacities{});
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_EQ(failure.unit(), 10);
+    EXPECT_EQ(failure.file(), "M2.ZON");
+    EXPECT_EQ(failure.lineNumber(), 2);
+  }
+  Capacities more;
+  more.maxZoneNumber = 30;
+  EXPECT_EQ(readZoneFile(environment, "M2.ZON", more).zones, (std::vector<std::int32_t>{30, 30}));
+}
+
+TEST(Library, ZonesInMemoryMeetTheChecksOfAZoneFile) {
+  struct Case {
+    const char* name;
+    ZoneArray zones;
+    std::string message;
+  };
+  const std::vector<std::int32_t> zones = threeZoneArray.zones;
+  auto with = [&](std::size_t cell, std::int32_t zone) {
+    std::vector<std::int32_t> changed = zones;
+    changed[cell] = zone;
+    return changed;
+  };
+  const std::vector<Case> cases = {
+      {"another grid",
+       {2, 3, 2, zones, {}},
+       "the zone array is for a grid of 2 layers, 3 rows and 2 columns, but the budget file has "
+       "2 layers, 2 rows and 3 columns"},
+      {"too few numbers",
+       {2, 2, 3, std::vector<std::int32_t>(11, 1), {}},
+       "the zone array holds 11 zone numbers, but its grid has 12 cells"},
+      {"negative",
+       {2, 2, 3, with(9, -4), {}},
+       "the zone number -4 at layer 2, row 2, column 1 of the zone array is negative"},
+      {"above the limit",
+       {2, 2, 3, with(4, 26), {}},
+       "the highest zone number, 26 in layer 1, row 2, column 2 of the zone array, exceeds the "
+       "limit of 25 (use --max-zones to raise it)"},
+      {"too many composites",
+       {2, 2, 3, zones, std::vector<std::vector<std::int32_t>>(26, {1})},
+       "the zone array has 26 composite zones; a zone file gives at most 25"},
+      {"too many members",
+       {2, 2, 3, zones, {{1}, std::vector<std::int32_t>(11, 2)}},
+       "composite zone B of the zone array has 11 members; a zone file gives at most 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(failureOf(c.zones), c.message);
+  }
+  Capacities more;
+  more.maxZoneNumber = 26;
+  EXPECT_EQ(failureOf({2, 2, 3, with(4, 26), {}}, more), "no failure");
+}
+
+// As in a zone file, a composite keeps its members up to the first that is not a zone, and the
+// first one left with none ends the list.
+TEST(Library, CompositeZonesInMemoryKeepTheirMembersAsAZoneFileDoes) {
+  ZoneArray zones = threeZoneArray;
+  zones.composites = {{3, 1, 0, 2}, {2, 4, 1}, {0, 1}, {1}};
+  LibraryRun fromArray;
+  run(fromArray, ZoneInput::fromArray(zones));
+  std::vector<std::vector<std::int32_t>> members;
+  for (const RecordedStatement& statement : fromArray.recorder.statements) {
+    if (statement.kind == PageKind::composite && statement.step.timeStep == 1) {
+      members.push_back(statement.members);
+    }
+  }
+  EXPECT_EQ(members, (std::vector<std::vector<std::int32_t>>{{3, 1}, {2}}));
+}
+
+TEST(Library, AFailureCarriesItsUnitFileAndOffset) {
+  LibraryRun attempt;
+  const std::string bytes = twoLayerBudget().bytes();
+  attempt.environment.files["M2.BUD"] = bytes.substr(0, bytes.size() - 3);
+  StatementSink* const sinks[] = {&attempt.recorder};
+  try {
+    runBudget(attempt.environment, BudgetInput{"M2.BUD"}, ZoneInput::fromArray(threeZoneArray),
+              RunOptions{}, sinks);
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_EQ(failure.unit(), 12);
+    EXPECT_EQ(failure.file(), "M2.BUD");
+    ASSERT_TRUE(failure.byteOffset().has_value());
+    EXPECT_FALSE(failure.lineNumber().has_value());
+    EXPECT_EQ(failure.message(), failure.description() + " (unit 12, file M2.BUD, byte offset " +
+                                     std::to_string(*failure.byteOffset()) + ")");
+    EXPECT_EQ(attempt.recorder.message, failure.message());
+  }
+}
+
+TEST(Library, TheCallersStopCheckStopsTheRunBetweenRecords) {
+  LibraryRun stopped;
+  int asked = 0;
+  RunOptions options;
+  options.stopRequested = [&asked] { return ++asked == 3; };
+  try {
+    run(stopped, ZoneInput::fromArray(threeZoneArray), options);
+    ADD_FAILURE() << "no failure";
+  } catch (const StopRequested& stop) {
+    EXPECT_STREQ(stop.what(), "stopped at the caller's request");
+  }
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(stopped.recorder.complete, false);
+  EXPECT_TRUE(stopped.recorder.stopRequested);
+  EXPECT_EQ(stopped.recorder.message, "stopped at the caller's request");
+  // A later run on the same thread has no stop check of its own.
+  LibraryRun later;
+  run(later, ZoneInput::fromArray(threeZoneArray));
+  EXPECT_EQ(later.recorder.complete, true);
+}
+
+// The handler of a signal, as a number to compare.
+std::uintptr_t handlerOf(int signal) {
+  struct sigaction action {};
+  EXPECT_EQ(::sigaction(signal, nullptr, &action), 0);
+  return (action.sa_flags & SA_SIGINFO) != 0 ? reinterpret_cast<std::uintptr_t>(action.sa_sigaction)
+                                             : reinterpret_cast<std::uintptr_t>(action.sa_handler);
+}
+
+// Files on disk, through the entry point a caller uses: the listing and the table are written,
+// and no signal action or new-handler is left behind (the sanitizers have handlers of their
+// own, so what counts is that nothing changed).
+TEST(Library, ARunOnDiskFilesLeavesTheProcessAsItWas) {
+  const std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGBUS, SIGPIPE, SIGXFSZ};
+  std::vector<std::uintptr_t> before;
+  for (const int signal : signals) before.push_back(handlerOf(signal));
+  const std::new_handler newHandlerBefore = std::get_new_handler();
+  const std::string budgetPath = scratchPath("library.bud");
+  twoLayerBudget().save(budgetPath);
+  StatementRecorder recorder;
+  StatementSink* const sinks[] = {&recorder};
+  RunOptions options;
+  options.listingFile = scratchPath("library.bal");
+  options.csvFile = scratchPath("library.csv");
+  runBudget(BudgetInput{budgetPath}, ZoneInput::fromArray(threeZoneArray), options, sinks);
+  EXPECT_EQ(recorder.complete, true);
+  EXPECT_EQ(recorder.statements.size(), 9U);
+  EXPECT_TRUE(std::filesystem::exists(options.listingFile));
+  EXPECT_TRUE(std::filesystem::exists(options.csvFile));
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    SCOPED_TRACE(signals[i]);
+    EXPECT_EQ(handlerOf(signals[i]), before[i]);
+  }
+  EXPECT_EQ(std::get_new_handler(), newHandlerBefore);
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
