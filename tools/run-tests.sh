@@ -4,8 +4,11 @@
 # a build of the scalar forms of the inner loops, which must give the same results bit for bit,
 # and there the tests of the program as a process with the system's shared runtime: only a
 # program that starts with it shows the band of address-space limits where a failed allocation
-# could not be reported without the memory reserve. Pass "release", "sanitize" or "scalar" (one
-# or more) to run only those.
+# could not be reported without the memory reserve; then the Python module, installed into a
+# virtual environment of Debian's Python as a user installs it, and its tests (pytest). Pass
+# "release", "sanitize", "scalar" or "python" (one or more) to run only those.
+# The Python tests are skipped, with a note, where Debian's Python packages are missing;
+# VARNOSTELK_PYTHON_TESTS=required (as in CI) makes that a failure.
 # The console shows each step, every failure in full and a summary; the whole output of each
 # build and test run is kept in build/CONFIG/build.log and build/CONFIG/tests.log, and
 # VERBOSE=1 shows it as it comes. The last line counts the tests: "N passed, N failed".
@@ -14,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-configs=${*:-"release sanitize scalar"}
+configs=${*:-"release sanitize scalar python"}
 werror=${VARNOSTELK_WERROR:-ON}
 verbose=${VERBOSE:-0}
 passed=0
@@ -89,7 +92,104 @@ tests() {
   fi
 }
 
+# The Debian packages that the Python module's build and tests need and that are missing.
+missing_python_packages() {
+  local python=/usr/bin/python3 missing=() module
+  if [ ! -x $python ]; then
+    echo "python3 python3-dev python3-venv python3-setuptools python3-wheel python3-pybind11" \
+      "pybind11-dev python3-numpy python3-pandas python3-pytest"
+    return
+  fi
+  $python -c 'import ensurepip, venv' 2>/dev/null || missing+=(python3-venv)
+  $python -c 'import os, sys, sysconfig
+sys.exit(not os.path.isfile(os.path.join(sysconfig.get_path("include"), "Python.h")))' ||
+    missing+=(python3-dev)
+  for module in setuptools wheel pybind11 numpy pandas pytest; do
+    $python -c "import $module" 2>/dev/null || missing+=("python3-$module")
+  done
+  [ -f /usr/include/pybind11/pybind11.h ] || missing+=(pybind11-dev)
+  echo "${missing[*]}"
+}
+
+# pytest in the environment; its status 5 (no test collected) means the suite was not found.
+run_pytest() {
+  local status=0
+  "$@" || status=$?
+  if [ $status -eq 5 ]; then
+    echo "pytest collected no tests from tests/python"
+    return 1
+  fi
+  return $status
+}
+
+# Adds pytest's counts (its closing line, "N failed, N passed in ...") to the totals.
+count_pytest() {
+  local log=$1 line good bad
+  line=$(grep -E '[0-9]+ (passed|failed|errors?)\b.* in [0-9.]+s' "$log" | tail -1 | tr -d '=' || true)
+  if [ -z "$line" ]; then
+    good=0 bad=1 line="no test count in $log"
+  else
+    line=$(sed -E 's/^ +| +$//g' <<<"$line")
+    good=$(awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^passed/) n += $(i - 1) } END { print n + 0 }' <<<"$line")
+    bad=$(awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^(failed|error)/) n += $(i - 1) } END { print n + 0 }' <<<"$line")
+  fi
+  passed=$((passed + good))
+  failed=$((failed + bad))
+  summary+=("python: $line")
+}
+
+# The Python module, built and installed as docs/python.md tells a user to, into a fresh
+# environment; its tests compare it with the program of the release build.
+python_tests() {
+  local dir=build/python venv=build/python/venv missing
+  mkdir -p "$dir"
+  missing=$(missing_python_packages)
+  if [ -n "$missing" ]; then
+    if [ "${VARNOSTELK_PYTHON_TESTS:-}" = required ]; then
+      echo "== python: Debian's Python lacks what the module needs: apt-get install $missing" >&2
+      failed=$((failed + 1))
+      finish
+      exit 1
+    fi
+    echo "== python tests skipped: Debian's Python lacks what the module needs (apt-get install $missing)"
+    summary+=("python: skipped, missing $missing")
+    return
+  fi
+  echo "== python build"
+  step "$dir/program.log" "python: the program's build" bash -c \
+    'cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+       -DVARNOSTELK_WERROR="$1" && cmake --build build/release -j "$2" --target varnostelk' \
+    _ "$werror" "$jobs"
+  step "$dir/venv.log" "python: the environment" \
+    /usr/bin/python3 -m venv --system-site-packages --clear "$venv"
+  step "$dir/build.log" "python build" env VARNOSTELK_WERROR="$werror" \
+    CMAKE_BUILD_PARALLEL_LEVEL="$jobs" PIP_DISABLE_PIP_VERSION_CHECK=1 \
+    "$venv/bin/pip" install --no-build-isolation .
+  echo "== python tests"
+  local status=0
+  run_pytest env VARNOSTELK_PROGRAM="$PWD/build/release/varnostelk" \
+    "$venv/bin/python" -m pytest -p no:cacheprovider -q tests/python 2>&1 | tee "$dir/tests.log" |
+    quiet || status=$?
+  count_pytest "$dir/tests.log"
+  if [ "$status" != 0 ]; then
+    echo "== python tests failed (the whole output: $dir/tests.log)" >&2
+    finish
+    exit 1
+  fi
+  # The other way in: cmake --install of the same build into a site-packages folder.
+  step "$dir/install.log" "python: cmake --install" bash -c \
+    'rm -rf "$1" && cmake --install build/python/cmake --component python --prefix "$1" &&
+     cd / && PYTHONPATH=$(echo "$1"/lib/python3*/site-packages) /usr/bin/python3 -c "
+import sys, varnostelk
+sys.exit(not varnostelk.__file__.startswith(sys.argv[1]) or varnostelk.zone_budget.__doc__ is None)
+" "$1"' _ "$PWD/$dir/install"
+}
+
 for config in $configs; do
+  if [ "$config" = python ]; then
+    python_tests
+    continue
+  fi
   case $config in
     release) flags=(-DCMAKE_BUILD_TYPE=Release) ;;
     sanitize) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOSTELK_SANITIZE=ON -DVARNOSTELK_BENCHMARKS=OFF) ;;

@@ -1,0 +1,217 @@
+// varnostelk._core: the compiled part of the Python package. Each call runs the library on a
+// thread of its own while the caller's thread, without the GIL, watches for Ctrl-C
+// (interruptible_call.h); the budget statements become the frame's columns (frame_columns.h),
+// handed to Python as numpy arrays without a copy; the library's Error becomes varnostelk.Error.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "python/src/frame_columns.h"
+#include "python/src/interruptible_call.h"
+#include "varnostelk/varnostelk.h"
+
+namespace py = pybind11;
+
+namespace varnostelk::python {
+
+namespace {
+
+// Text from the library as Python text; bytes that are not UTF-8 (a file's own name) are shown
+// as \xNN.
+py::str text(std::string_view bytes) {
+  PyObject* decoded =
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "backslashreplace");
+  if (decoded == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Sets varnostelk.Error for the library's error and throws it on to Python.
+[[noreturn]] void raise(const Error& error) {
+  const py::object errorClass = py::module_::import("varnostelk._error").attr("Error");
+  auto optional = [](const auto& value) -> py::object {
+    return value ? py::int_(*value) : py::object(py::none());
+  };
+  const py::object instance =
+      errorClass(text(error.description()), optional(error.unit()),
+                 error.file().empty() ? py::object(py::none()) : py::object(text(error.file())),
+                 optional(error.byteOffset()), optional(error.lineNumber()), text(error.message()));
+  PyErr_SetObject(errorClass.ptr(), instance.ptr());
+  throw py::error_already_set();
+}
+
+// Runs `work` (which may throw the library's Error) as callInterruptibly does, and turns its
+// failures into Python's.
+void callLibrary(std::function<void()> work, std::function<void()> requestStop) {
+  try {
+    callInterruptibly(std::move(work), std::move(requestStop));
+  } catch (const Error& error) {
+    raise(error);
+  } catch (const std::bad_alloc&) {
+    raise(Error("not enough memory"));
+  }
+}
+
+// A vector as a numpy array that owns it.
+template <typename T>
+py::array toArray(std::vector<T>&& values) {
+  auto* owned = new std::vector<T>(std::move(values));
+  const py::capsule owner(owned, [](void* vector) { delete static_cast<std::vector<T>*>(vector); });
+  return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
+}
+
+py::dict columnsOf(FrameColumns& columns, std::size_t compositeCount) {
+  py::dict result;
+  result["stress_period"] = toArray(std::move(columns.stressPeriod));
+  result["time_step"] = toArray(std::move(columns.timeStep));
+  result["total_time"] = columns.totalTimeWhole ? toArray(std::move(columns.wholeTotalTime))
+                                                : toArray(std::move(columns.totalTime));
+  result["kind"] = toArray(std::move(columns.kind));
+  result["zone"] = toArray(std::move(columns.zone));
+  result["direction"] = toArray(std::move(columns.direction));
+  result["term"] = toArray(std::move(columns.term));
+  result["partner"] = toArray(std::move(columns.partner));
+  result["value"] = columns.valueWhole ? toArray(std::move(columns.wholeValue))
+                                       : toArray(std::move(columns.value));
+  py::list labels;
+  for (const std::string& label : columns.labels) labels.append(py::bytes(label));
+  result["labels"] = labels;
+  result["composite_rows"] = columns.compositeRows;
+  result["composites"] = compositeCount;
+  return result;
+}
+
+Capacities capacitiesOf(std::optional<std::int32_t> maxCells, std::optional<std::int32_t> maxZones,
+                        std::optional<std::int32_t> maxTerms) {
+  Capacities capacities;
+  if (maxCells) capacities.maxCells = *maxCells;
+  if (maxZones) capacities.maxZoneNumber = *maxZones;
+  if (maxTerms) capacities.maxTermSlots = *maxTerms;
+  return capacities;
+}
+
+// One run, owned by the thread that runs it and by the caller while it waits.
+struct BudgetRun {
+  BudgetInput budget;
+  ZoneInput zones;
+  RunOptions options;
+  FrameColumns columns;
+  std::atomic<bool> stop{false};
+};
+
+// compositeCount: none for the composite zones of a zone file, which are known by their pages.
+py::dict zoneBudget(std::shared_ptr<BudgetRun> run, std::optional<std::size_t> compositeCount) {
+  run->options.stopRequested = [stop = &run->stop] { return stop->load(); };
+  callLibrary(
+      [run] {
+        StatementSink* sinks[] = {&run->columns};
+        runBudget(run->budget, run->zones, run->options, sinks);
+      },
+      [run] { run->stop = true; });
+  if (!compositeCount) {
+    std::int32_t highest = 0;
+    for (std::size_t row = 0; row < run->columns.kind.size(); ++row) {
+      if (run->columns.kind[row] == FrameColumns::compositePage) {
+        highest = std::max(highest, run->columns.zone[row]);
+      }
+    }
+    compositeCount = static_cast<std::size_t>(highest);
+  }
+  return columnsOf(run->columns, *compositeCount);
+}
+
+std::shared_ptr<BudgetRun> budgetRun(const std::string& budget,
+                                     std::optional<std::int32_t> maxCells,
+                                     std::optional<std::int32_t> maxZones,
+                                     std::optional<std::int32_t> maxTerms) {
+  auto run = std::make_shared<BudgetRun>();
+  run->budget.budgetFile = budget;
+  run->options.capacities = capacitiesOf(maxCells, maxZones, maxTerms);
+  return run;
+}
+
+py::dict zoneBudgetFromFile(const py::bytes& budget, const py::bytes& zoneFile,
+                            std::optional<std::int32_t> maxCells,
+                            std::optional<std::int32_t> maxZones,
+                            std::optional<std::int32_t> maxTerms) {
+  auto run = budgetRun(budget, maxCells, maxZones, maxTerms);
+  run->zones = ZoneInput::fromFile(zoneFile);
+  return zoneBudget(run, std::nullopt);
+}
+
+py::dict zoneBudgetFromArray(
+    const py::bytes& budget,
+    const py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>& zones,
+    const std::vector<std::vector<std::int32_t>>& composites, std::optional<std::int32_t> maxCells,
+    std::optional<std::int32_t> maxZones, std::optional<std::int32_t> maxTerms) {
+  if (zones.ndim() != 3) throw py::value_error("zones: an array of three dimensions");
+  auto run = budgetRun(budget, maxCells, maxZones, maxTerms);
+  ZoneArray array;
+  auto dimension = [&](py::ssize_t axis) -> std::int32_t {
+    if (zones.shape(axis) > INT32_MAX) raise(Error("zones: an array too large for a grid"));
+    return static_cast<std::int32_t>(zones.shape(axis));
+  };
+  array.layers = dimension(0);
+  array.rows = dimension(1);
+  array.columns = dimension(2);
+  array.zones.assign(zones.data(), zones.data() + zones.size());
+  array.composites = composites;
+  run->zones = ZoneInput::fromArray(std::move(array));
+  return zoneBudget(run, composites.size());
+}
+
+py::tuple readZones(const py::bytes& zoneFile, std::optional<std::int32_t> maxZones) {
+  struct Reading {
+    std::string zoneFile;
+    Capacities capacities;
+    ZoneArray zones;
+  };
+  auto reading = std::make_shared<Reading>();
+  reading->zoneFile = zoneFile;
+  reading->capacities = capacitiesOf(std::nullopt, maxZones, std::nullopt);
+  // A zone file has no place to stop at: a read that does not end is left to itself.
+  callLibrary([reading] { reading->zones = readZoneFile(reading->zoneFile, reading->capacities); },
+              [] {});
+  ZoneArray& zones = reading->zones;
+  auto* owned = new std::vector<std::int32_t>(std::move(zones.zones));
+  const py::capsule owner(
+      owned, [](void* vector) { delete static_cast<std::vector<std::int32_t>*>(vector); });
+  const py::array_t<std::int32_t> grid({zones.layers, zones.rows, zones.columns}, owned->data(),
+                                       owner);
+  return py::make_tuple(grid, zones.composites);
+}
+
+}  // namespace
+
+}  // namespace varnostelk::python
+
+PYBIND11_MODULE(_core, module) {
+  using namespace varnostelk::python;
+  module.doc() = "The compiled part of varnostelk; use the functions of the varnostelk package.";
+  module.attr("version") = std::string(varnostelk::libraryVersion());
+  module.def("zone_budget_from_file", &zoneBudgetFromFile, py::arg("budget"), py::arg("zones"),
+             py::arg("max_cells") = py::none(), py::arg("max_zones") = py::none(),
+             py::arg("max_terms") = py::none());
+  module.def("zone_budget_from_array", &zoneBudgetFromArray, py::arg("budget"), py::arg("zones"),
+             py::arg("members"), py::arg("max_cells") = py::none(),
+             py::arg("max_zones") = py::none(), py::arg("max_terms") = py::none());
+  module.def("read_zone_file", &readZones, py::arg("path"), py::arg("max_zones") = py::none());
+  module.def("composite_name", [](std::size_t index) {
+    // Composite zones are named by the letters of the alphabet, A for the first; a run has at
+    // most 25.
+    static constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    if (index >= letters.size()) throw py::index_error("composite zone " + std::to_string(index));
+    return std::string(letters.substr(index, 1));
+  });
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "varnostelk/budget_statement.h"
+
+namespace varnostelk::python {
+
+// The budget table as columns, one row for every number of every page, in the rows and order
+// of the CSV table, for the Python package to make a data frame of. Text columns are codes:
+// the package turns them into text in one step per column.
+//
+// pandas.read_csv reads a column of numbers as int64 when every field is a whole number
+// written without a point or an exponent, and as float64 otherwise. Whether the CSV table's
+// texts of total times and of values are all such is followed here, with the whole numbers
+// the texts show. A 32-bit real (a time of a file of 4-byte reals, the percent
+// discrepancy) is taken as the double its shortest text reads back as, as the reader gets it.
+class FrameColumns final : public StatementSink {
+ public:
+  // The codes of the `kind` and `direction` columns.
+  static constexpr std::uint8_t zonePage = 0, compositePage = 1;
+  static constexpr std::uint8_t directionIn = 0, directionOut = 1, noDirection = 2;
+
+  FrameColumns();
+
+  void startTimeStep(const TimeStepIdentity& step) override;
+  void statement(const BudgetStatement& statement) override;
+
+  std::vector<std::int32_t> stressPeriod;
+  std::vector<std::int32_t> timeStep;
+  std::vector<double> totalTime;  // NaN where the time step has no time
+  std::vector<std::uint8_t> kind;
+  // The zone number, or the composite zone's place in the list of composite zones, from 1.
+  std::vector<std::int32_t> zone;
+  std::vector<std::uint8_t> direction;
+  std::vector<std::int32_t> term;  // a place in `labels`
+  std::vector<double> partner;     // NaN except on exchange rows
+  std::vector<double> value;
+
+  // The texts of the `term` column: labels without their padding blanks, and the names of the
+  // rows that are not terms.
+  std::vector<std::string> labels;
+
+  // While every total time, and every value, is written as a whole number: those numbers.
+  bool totalTimeWhole = true;
+  std::vector<std::int64_t> wholeTotalTime;
+  bool valueWhole = true;
+  std::vector<std::int64_t> wholeValue;
+
+  bool compositeRows = false;
+
+ private:
+  std::int32_t labelCode(std::string_view label);
+  void addRow(std::uint8_t rowDirection, std::int32_t rowTerm, double rowPartner, double number,
+              bool numberIsFloat);
+
+  std::unordered_map<std::string, std::int32_t> labelCodes_;
+  std::int32_t exchangeCode_, totalCode_, inMinusOutCode_, discrepancyCode_;
+  std::vector<std::int32_t> termCodes_;  // of the page being added
+
+  // The time step and page being added.
+  TimeStepIdentity step_;
+  double stepTime_ = 0.0;
+  std::int64_t stepWholeTime_ = 0;
+  std::uint8_t pageKind_ = zonePage;
+  std::int32_t pageZone_ = 0;
+};
+
+// Whether the shortest text of `number` (as the CSV table writes it) is a whole number without
+// a point or an exponent that fits 64 bits, and the number it shows.
+bool shortestTextIsWhole(double number, std::int64_t& whole);
+bool shortestTextIsWhole(float number, std::int64_t& whole);
+
+}  // namespace varnostelk::python

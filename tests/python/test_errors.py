@@ -1,0 +1,166 @@
+"""Every failure is a varnostelk.Error with the program's message, unit, file and place; the
+interpreter goes on after each."""
+
+import struct
+
+import numpy as np
+import pytest
+
+import varnostelk
+from budget_files import record, two_zone_model, write, zone_file_text
+
+ZONES = np.array([[[1, 1, 2], [2, 0, 1]]])
+
+
+@pytest.fixture
+def folder(tmp_path, monkeypatch):
+    """A folder holding a good budget file and zone file, the working directory."""
+    monkeypatch.chdir(tmp_path)
+    write(tmp_path / "m.bud", two_zone_model())
+    write(tmp_path / "m.zon", zone_file_text(ZONES))
+    return tmp_path
+
+
+def with_record_markers(data: bytes) -> bytes:
+    """The records of a plain budget file as a writer of record-length markers stores them:
+    header and data each between two 4-byte lengths."""
+    out = b""
+    at = 0
+    while at < len(data):
+        columns, rows, layers = struct.unpack_from("<iii", data, at + 24)
+        size = 4 * columns * rows * layers
+        for part in (data[at : at + 36], data[at + 36 : at + 36 + size]):
+            out += struct.pack("<i", len(part)) + part + struct.pack("<i", len(part))
+        at += 36 + size
+    return out
+
+
+# Faults that the program meets as well: (name, set-up of the folder, options of the program,
+# keywords of zone_budget, unit, where the place is: "offset", "line" or None).
+PROGRAM_FAULTS = [
+    ("missing budget file", lambda f: (f / "m.bud").unlink(), [], {}, 12, None),
+    ("missing zone file", lambda f: (f / "m.zon").unlink(), [], {}, 10, None),
+    ("budget file is a folder", lambda f: ((f / "m.bud").unlink(), (f / "m.bud").mkdir()), [], {},
+     12, None),
+    ("empty budget file", lambda f: write(f / "m.bud", b""), [], {}, 12, None),
+    ("budget file ends inside a record",
+     lambda f: write(f / "m.bud", two_zone_model()[:-10]), [], {}, 12, "offset"),
+    ("budget file with record markers",
+     lambda f: write(f / "m.bud", with_record_markers(two_zone_model(times=False))), [], {}, 12,
+     "offset"),
+    ("zone file of another grid",
+     lambda f: write(f / "m.zon", zone_file_text(np.ones((1, 3, 2), dtype=int))), [], {}, 10,
+     "line"),
+    ("negative zone in the zone file",
+     lambda f: write(f / "m.zon", zone_file_text(np.array([[[1, -2, 1], [1, 1, 1]]]))), [], {},
+     10, None),
+    ("zone above the limit in the zone file",
+     lambda f: write(f / "m.zon", zone_file_text(np.array([[[1, 26, 1], [1, 1, 1]]]))), [], {},
+     10, None),
+    ("zone file ends early", lambda f: write(f / "m.zon", "1 2 3\nINTERNAL\n1 1 1\n"), [], {}, 10,
+     "line"),
+    ("not a whole number in the zone file",
+     lambda f: write(f / "m.zon", "1 2 3\nINTERNAL\n1 x 1\n1 1 1\n"), [], {}, 10, "line"),
+    ("more terms than max_terms", lambda f: None, ["--max-terms", "1"], {"max_terms": 1}, 12,
+     "offset"),
+    ("more cells than max_cells", lambda f: None, ["--max-cells", "5"], {"max_cells": 5}, 12,
+     "offset"),
+    ("zones above max_zones", lambda f: None, ["--max-zones", "1"], {"max_zones": 1}, 10, None),
+]
+
+
+@pytest.mark.parametrize("fault", PROGRAM_FAULTS, ids=[fault[0] for fault in PROGRAM_FAULTS])
+def test_fault_is_the_programs_message(folder, run_program, fault):
+    _, set_up, options, keywords, unit, place = fault
+    set_up(folder)
+    program = run_program("m.bud", "m.zon", options)
+    assert program.status == 1
+    with pytest.raises(varnostelk.Error) as raised:
+        varnostelk.zone_budget("m.bud", "m.zon", **keywords)
+    error = raised.value
+    assert str(error) == error.message == program.message
+    assert error.unit == unit
+    assert error.file == ("m.bud" if unit == 12 else "m.zon")
+    assert (error.offset is not None) == (place == "offset")
+    assert (error.line is not None) == (place == "line")
+    assert error.what and error.what in str(error)
+
+
+ARRAY_FAULTS = [
+    ("array of another grid", np.ones((1, 3, 2), dtype=int), None, {}, "grid"),
+    ("array of one dimension", np.ones(6, dtype=int), None, {}, "shape"),
+    ("negative zone", np.array([[[1, 1, 2], [2, -1, 1]]]), None, {}, "negative"),
+    ("zone above the limit", np.array([[[1, 1, 26], [2, 0, 1]]]), None, {}, "25"),
+    ("zone beyond 32 bits", np.array([[[1, 1, 2**40], [2, 0, 1]]]), None, {}, "layer 1, row 1"),
+    ("zone above max_zones", ZONES, None, {"max_zones": 1}, "1"),
+    ("composite without members", ZONES, {"A": []}, {}, "A"),
+    ("composite of 11 members", ZONES, {"A": [1] * 11}, {}, "10"),
+    ("26 composites", ZONES, {str(c): [1] for c in range(26)}, {}, "25"),
+    ("composite member 0", ZONES, {"A": [1, 0]}, {}, "0"),
+    ("composite member above the highest zone", ZONES, {"A": [1, 3]}, {}, "3"),
+    ("max_cells of 0", ZONES, None, {"max_cells": 0}, "max_cells"),
+    ("max_zones of 1000", ZONES, None, {"max_zones": 1000}, "max_zones"),
+    ("max_terms of -1", ZONES, None, {"max_terms": -1}, "max_terms"),
+    ("real_bytes of 5", ZONES, None, {"real_bytes": 5}, "real_bytes"),
+]
+
+
+@pytest.mark.parametrize("fault", ARRAY_FAULTS, ids=[fault[0] for fault in ARRAY_FAULTS])
+def test_fault_of_zones_in_memory(folder, fault):
+    _, zones, composites, keywords, named = fault
+    with pytest.raises(varnostelk.Error, match=named):
+        varnostelk.zone_budget("m.bud", zones, composites, **keywords)
+    # The interpreter goes on: the same call with good arguments works.
+    assert len(varnostelk.zone_budget("m.bud", ZONES)) > 0
+
+
+def test_budget_file_of_8_byte_reals_read_as_4_byte_reals(folder, run_program, program):
+    import subprocess
+
+    if "--real-bytes" not in subprocess.run([program, "--help"], capture_output=True,
+                                            text=True).stdout:
+        pytest.skip("the program has no --real-bytes to compare with")
+    write(folder / "m.bud", b"".join(
+        record(1, 1, "STORAGE", np.ones((1, 2, 3)), times=(1, 1, 1), real_bytes=8)
+        for _ in range(2)))
+    program = run_program("m.bud", "m.zon", ["--real-bytes", "4"])
+    with pytest.raises(varnostelk.Error) as raised:
+        varnostelk.zone_budget("m.bud", "m.zon", real_bytes=4)
+    assert str(raised.value) == program.message
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda: varnostelk.zone_budget("m.bud", ZONES.astype(float)),
+        lambda: varnostelk.zone_budget(12, ZONES),
+        lambda: varnostelk.zone_budget("m.bud", "m.zon", {"A": [1]}),
+        lambda: varnostelk.zone_budget("m.bud", ZONES, [[1, 2]]),
+        lambda: varnostelk.zone_budget("m.bud", ZONES, {"A": [1.5]}),
+        lambda: varnostelk.zone_budget("m.bud", ZONES, names=["a"]),
+        lambda: varnostelk.zone_budget("m.bud", ZONES, max_cells="9"),
+    ],
+    ids=["float zones", "budget not a path", "composites with a zone file", "composites a list",
+         "member not whole", "names a list", "capacity text"],
+)
+def test_arguments_of_the_wrong_type(folder, call):
+    with pytest.raises(TypeError):
+        call()
+
+
+def test_read_zone_file_fault(folder, run_program):
+    write(folder / "m.zon", "1 2 3\nINTERNAL\n1 x 1\n1 1 1\n")
+    with pytest.raises(varnostelk.Error) as raised:
+        varnostelk.read_zone_file("m.zon")
+    assert raised.value.unit == 10 and raised.value.line == 3
+    assert str(raised.value) == run_program("m.bud", "m.zon").message
+
+
+def test_error_is_an_exception_that_pickles():
+    import pickle
+
+    error = varnostelk.Error("the budget file is empty", unit=12, file="M2.BUD")
+    assert isinstance(error, Exception)
+    assert str(error) == "the budget file is empty (unit 12, file M2.BUD)"
+    copy = pickle.loads(pickle.dumps(error))
+    assert (str(copy), copy.unit, copy.file, copy.offset) == (str(error), 12, "M2.BUD", None)
