@@ -39,18 +39,26 @@ Error Error::prefixed(std::string_view prefix) const {
   return Error(std::string(prefix) + description_, place_);
 }
 
+namespace {
+
+std::optional<int> unitOf(int unit) {
+  return unit == noUnit ? std::nullopt : std::optional<int>(unit);
+}
+
+}  // namespace
+
 RunFailure fileFailureAtOffset(std::string_view what, int unit, std::string_view file,
                                std::uint64_t byteOffset) {
-  return RunFailure(what, {unit, std::string(file), byteOffset, std::nullopt});
+  return RunFailure(what, {unitOf(unit), std::string(file), byteOffset, std::nullopt});
 }
 
 RunFailure fileFailureAtLine(std::string_view what, int unit, std::string_view file,
                              std::int64_t lineNumber) {
-  return RunFailure(what, {unit, std::string(file), std::nullopt, lineNumber});
+  return RunFailure(what, {unitOf(unit), std::string(file), std::nullopt, lineNumber});
 }
 
 RunFailure fileFailure(std::string_view what, int unit, std::string_view file) {
-  return RunFailure(what, {unit, std::string(file), std::nullopt, std::nullopt});
+  return RunFailure(what, {unitOf(unit), std::string(file), std::nullopt, std::nullopt});
 }
 
 RunFailure fileFailure(std::string_view what, std::string_view file) {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "budgetfile/budget_record.h"
+#include "common/grid_size.h"
+#include "report/budget_csv.h"
+#include "report/budget_history.h"
+#include "report/report_data_block.h"
+#include "zones/zone_names.h"
+
+namespace varnostelk {
+
+struct ReportCompositeZone {
+  std::string name;  // one character
+  std::vector<std::int32_t> members;
+};
+
+// What the report says of the run besides its budgets; filled in as the run learns it, so that
+// the report of a run that stops early says what was known.
+struct ReportRunInfo {
+  std::string budgetFile;
+  std::string zoneFile;
+  std::string listingFile;
+  std::string programVersion;
+  std::optional<GridSize> grid;
+  std::optional<std::int32_t> highestZone;  // once the zone file is read
+  std::vector<ReportCompositeZone> composites;
+  ZoneNames zoneNames;
+};
+
+// The report of a run as one self-contained web page: a summary, the exchange table of the last
+// time step, and for every zone and composite zone charts of its budget terms, its exchanges
+// and its percent discrepancy over the time steps, with the numbers of a time step as a table;
+// the charts are inline SVG, drawn without script; a short inline script adds hover values, a
+// choice of time step and the exchange table of any time step. Every number of the budget
+// table is in the page as JSON (ReportDataBlock). The pages hand it each number as they write
+// it, as they do the budget table; a time step counts once finishTimeStep is called.
+class HtmlReport {
+ public:
+  explicit HtmlReport(ReportRunInfo info) : info_(std::move(info)) {}
+
+  ReportRunInfo& run() { return info_; }
+
+  void startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
+                     std::optional<StoredTime> totalTime);
+  void startPage(PageKind kind, std::string_view zone);
+  void addTerm(FlowDirection direction, std::string_view label, double value);
+  void addExchange(FlowDirection direction, std::int32_t partner, double value);
+  void addTotal(FlowDirection direction, double value);
+  void addInMinusOut(double value);
+  void addPercentDiscrepancy(float value);
+  void finishTimeStep();
+
+  // The page of the finished time steps. `stopReason` is the message of a run that stopped
+  // early, which the page shows at its top; empty for a complete run.
+  std::string page(std::string_view stopReason) const;
+
+  const BudgetHistory& history() const { return history_; }
+  const ReportDataBlock& data() const { return data_; }
+
+ private:
+  ReportRunInfo info_;
+  BudgetHistory history_;
+  ReportDataBlock data_;
+};
+
+}  // namespace varnostelk

@@ -1,0 +1,281 @@
+#include "report/svg_line_chart.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "report/html_text.h"
+
+namespace varnostelk {
+
+namespace {
+
+constexpr double plotLeft = 56;
+constexpr double plotRight = chartWidth - 10;
+constexpr double plotTop = 10;
+constexpr double plotBottom = chartHeight - 34;
+constexpr std::size_t markerLimit = 60;  // points of a line up to which each gets a marker
+
+struct Range {
+  double low = 0;
+  double high = 0;
+};
+
+double niceStep(double span, int count) {
+  const double raw = span / std::max(count, 1);
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+    if (factor * power >= raw) return factor * power;
+  }
+  return 10 * power;
+}
+
+// A coordinate of the drawing, to one decimal.
+void appendCoordinate(std::string& out, double value) {
+  char text[32];
+  const double rounded = std::round(value * 10) / 10;
+  std::snprintf(text, sizeof text, "%.1f", rounded == 0 ? 0.0 : rounded);
+  std::string_view digits(text);
+  if (digits.ends_with(".0")) digits.remove_suffix(2);
+  out += digits;
+}
+
+// An integer step of a path, with the separator it needs.
+void appendStep(std::string& out, long value, bool first) {
+  if (value >= 0 && !first) out += ' ';
+  out += std::to_string(value);
+}
+
+struct Point {
+  long x;
+  long y;
+};
+
+// The points of one column of the drawing, reduced to the first, lowest, highest and last.
+void thinColumn(std::vector<Point>& column, std::vector<Point>& out) {
+  if (column.size() <= 4) {
+    out.insert(out.end(), column.begin(), column.end());
+    column.clear();
+    return;
+  }
+  std::size_t lowest = 0;
+  std::size_t highest = 0;
+  for (std::size_t index = 1; index < column.size(); ++index) {
+    if (column[index].y < column[lowest].y) lowest = index;
+    if (column[index].y > column[highest].y) highest = index;
+  }
+  std::vector<std::size_t> keep{0, lowest, highest, column.size() - 1};
+  std::sort(keep.begin(), keep.end());
+  keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+  for (const std::size_t index : keep) out.push_back(column[index]);
+  column.clear();
+}
+
+}  // namespace
+
+std::vector<double> niceTicks(double low, double high, int count) {
+  std::vector<double> ticks;
+  if (!(high > low) || !std::isfinite(high - low)) return {low};
+  const double step = niceStep(high - low, count);
+  const double first = std::ceil(low / step - 1e-9) * step;
+  for (double tick = first; tick <= high + step * 1e-9; tick += step) {
+    ticks.push_back(std::fabs(tick) < step * 1e-9 ? 0.0 : tick);
+    if (ticks.size() > 100) break;
+  }
+  return ticks;
+}
+
+void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const ChartLine> lines) {
+  const std::size_t points = frame.xs.size();
+  Range x{0, 1};
+  if (points > 0) x = {frame.xs.front(), frame.xs.back()};
+  if (frame.xFromZero && x.low > 0) x.low = 0;
+  if (!(x.high > x.low)) x = {x.low - 1, x.low + 1};
+
+  Range y{0, 0};
+  for (const ChartLine& line : lines) {
+    for (const double value : line.values) {
+      if (!std::isfinite(value)) continue;
+      y.low = std::min(y.low, value);
+      y.high = std::max(y.high, value);
+    }
+  }
+  y.low = std::min(y.low, -frame.minimumSpan);
+  y.high = std::max(y.high, frame.minimumSpan);
+  if (!(y.high > y.low)) y = {-1, 1};
+  // The y axis ends on ticks.
+  {
+    const double step = niceStep(y.high - y.low, 4);
+    y = {std::floor(y.low / step) * step, std::ceil(y.high / step) * step};
+    if (!std::isfinite(y.high - y.low) || !(y.high > y.low)) y = {-1, 1};
+  }
+
+  const auto xAt = [&](double value) {
+    return plotLeft + (value - x.low) / (x.high - x.low) * (plotRight - plotLeft);
+  };
+  const auto yAt = [&](double value) {
+    return plotBottom - (value - y.low) / (y.high - y.low) * (plotBottom - plotTop);
+  };
+
+  out += "<svg class=\"chart\" viewBox=\"0 0 ";
+  appendCoordinate(out, chartWidth);
+  out += ' ';
+  appendCoordinate(out, chartHeight);
+  out += "\" role=\"img\" aria-label=\"";
+  appendHtml(out, frame.description);
+  out += "\" data-left=\"";
+  appendCoordinate(out, plotLeft);
+  out += "\" data-right=\"";
+  appendCoordinate(out, plotRight);
+  out += "\" data-top=\"";
+  appendCoordinate(out, plotTop);
+  out += "\" data-bottom=\"";
+  appendCoordinate(out, plotBottom);
+  out += "\" data-x-low=\"" + exactNumber(x.low) + "\" data-x-high=\"" + exactNumber(x.high) + "\"";
+  if (!frame.attributes.empty()) out += ' ' + frame.attributes;
+  out += '>';
+
+  // Grid lines and tick labels.
+  out += "<g class=\"grid\">";
+  for (const double tick : niceTicks(y.low, y.high, 4)) {
+    const double at = yAt(tick);
+    out += "<line x1=\"";
+    appendCoordinate(out, plotLeft);
+    out += "\" x2=\"";
+    appendCoordinate(out, plotRight);
+    out += "\" y1=\"";
+    appendCoordinate(out, at);
+    out += "\" y2=\"";
+    appendCoordinate(out, at);
+    out += tick == 0.0 ? "\" class=\"zero\"/>" : "\"/>";
+    out += "<text class=\"tick\" x=\"";
+    appendCoordinate(out, plotLeft - 4);
+    out += "\" y=\"";
+    appendCoordinate(out, at + 3.5);
+    out += "\" text-anchor=\"end\">";
+    appendHtml(out, shortNumber(frame.mirrored ? std::fabs(tick) : tick, 3));
+    out += "</text>";
+  }
+  std::vector<double> xTicks = niceTicks(x.low, x.high, 5);
+  if (frame.xLabel.find("sequence") != std::string::npos) {
+    // Time steps are counted in whole numbers.
+    std::erase_if(xTicks, [](double tick) { return tick != std::floor(tick); });
+  }
+  for (const double tick : xTicks) {
+    const double at = xAt(tick);
+    out += "<line class=\"xtick\" x1=\"";
+    appendCoordinate(out, at);
+    out += "\" x2=\"";
+    appendCoordinate(out, at);
+    out += "\" y1=\"";
+    appendCoordinate(out, plotBottom);
+    out += "\" y2=\"";
+    appendCoordinate(out, plotBottom + 4);
+    out += "\"/><text class=\"tick\" x=\"";
+    appendCoordinate(out, at);
+    out += "\" y=\"";
+    appendCoordinate(out, plotBottom + 15);
+    out += "\" text-anchor=\"middle\">";
+    appendHtml(out, shortNumber(tick, 4));
+    out += "</text>";
+  }
+  out += "</g>";
+  out += "<rect class=\"frame\" x=\"";
+  appendCoordinate(out, plotLeft);
+  out += "\" y=\"";
+  appendCoordinate(out, plotTop);
+  out += "\" width=\"";
+  appendCoordinate(out, plotRight - plotLeft);
+  out += "\" height=\"";
+  appendCoordinate(out, plotBottom - plotTop);
+  out += "\"/>";
+  if (frame.mirrored) {
+    out += "<text class=\"side\" x=\"";
+    appendCoordinate(out, plotLeft + 5);
+    out += "\" y=\"";
+    appendCoordinate(out, plotTop + 11);
+    out += "\">IN</text><text class=\"side\" x=\"";
+    appendCoordinate(out, plotLeft + 5);
+    out += "\" y=\"";
+    appendCoordinate(out, plotBottom - 5);
+    out += "\">OUT</text>";
+  }
+  out += "<text class=\"axis\" x=\"";
+  appendCoordinate(out, (plotLeft + plotRight) / 2);
+  out += "\" y=\"";
+  appendCoordinate(out, chartHeight - 4);
+  out += "\" text-anchor=\"middle\">";
+  appendHtml(out, frame.xLabel);
+  out += "</text><text class=\"axis\" transform=\"translate(12 ";
+  appendCoordinate(out, (plotTop + plotBottom) / 2);
+  out += ") rotate(-90)\" text-anchor=\"middle\">";
+  appendHtml(out, frame.yLabel);
+  out += "</text>";
+
+  // The lines, in whole units of the drawing relative to the point before.
+  std::vector<Point> column;
+  std::vector<Point> kept;
+  for (const ChartLine& line : lines) {
+    out += "<path class=\"line";
+    if (line.dashed) out += " dashed";
+    out += "\" stroke=\"" + line.colour + "\" d=\"";
+    const auto flushRun = [&] {
+      if (!column.empty()) thinColumn(column, kept);
+      if (kept.empty()) return;
+      out += 'M';
+      appendStep(out, kept[0].x, true);
+      appendStep(out, kept[0].y, false);
+      if (kept.size() == 1) {
+        out += "h0";  // a lone point draws as a dot with round caps
+      } else {
+        out += 'l';
+        for (std::size_t index = 1; index < kept.size(); ++index) {
+          appendStep(out, kept[index].x - kept[index - 1].x, index == 1);
+          appendStep(out, kept[index].y - kept[index - 1].y, false);
+        }
+      }
+      kept.clear();
+    };
+    for (std::size_t index = 0; index < points; ++index) {
+      const double value = index < line.values.size() ? line.values[index] : 0.0;
+      if (!std::isfinite(value)) {
+        flushRun();
+        continue;
+      }
+      // Far outside the plot (a value of a damaged file beside ordinary ones) is as good as
+      // just outside it.
+      const double yPixel = std::clamp(yAt(value), plotTop - 1000, plotBottom + 1000);
+      const Point point{std::lround(xAt(frame.xs[index])), std::lround(yPixel)};
+      if (!column.empty() && column.back().x != point.x) thinColumn(column, kept);
+      column.push_back(point);
+    }
+    flushRun();
+    out += "\">";
+    if (!line.title.empty()) {
+      out += "<title>";
+      appendHtml(out, line.title);
+      out += "</title>";
+    }
+    out += "</path>";
+    if (points <= markerLimit) {
+      out += "<g fill=\"" + line.colour + "\">";
+      for (std::size_t index = 0; index < points; ++index) {
+        const double value = index < line.values.size() ? line.values[index] : 0.0;
+        if (!std::isfinite(value)) continue;
+        out += "<circle r=\"2.5\" cx=\"";
+        appendCoordinate(out, xAt(frame.xs[index]));
+        out += "\" cy=\"";
+        appendCoordinate(out, yAt(value));
+        out += "\"/>";
+      }
+      out += "</g>";
+    }
+  }
+  out += "<line class=\"cursor\" x1=\"0\" x2=\"0\" y1=\"";
+  appendCoordinate(out, plotTop);
+  out += "\" y2=\"";
+  appendCoordinate(out, plotBottom);
+  out += "\" visibility=\"hidden\"/></svg>";
+}
+
+}  // namespace varnostelk
