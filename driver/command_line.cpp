@@ -63,6 +63,14 @@ constexpr ValueOption valueOptions[] = {
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.csvFile, value);
      }},
+    {"report", "FILE", "also write the budgets to FILE as a web page with charts",
+     [](RunSettings& settings, std::string_view value) {
+       return storeFileName(settings, settings.reportFile, value);
+     }},
+    {"zone-names", "FILE", "names for the zones in the report: lines NUMBER NAME",
+     [](RunSettings& settings, std::string_view value) {
+       return storeFileName(settings, settings.zoneNamesFile, value);
+     }},
     {"max-cells", "N", "take grids of up to N cells (default 1000000)",
      [](RunSettings& settings, std::string_view value) {
        return storeCapacity(settings.capacities.maxCells, value, largestMaxCells);
@@ -167,6 +175,11 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     }
     const std::string problem = option->store(commandLine.settings, value);
     if (!problem.empty()) return usageError("option " + shownName + ": " + problem);
+  }
+  // The names show nowhere but in the report.
+  if (!commandLine.settings.zoneNamesFile.empty() && commandLine.settings.reportFile.empty()) {
+    return usageError("option --zone-names: the names are shown in the report only; give "
+                      "--report FILE as well");
   }
   return commandLine;
 }

@@ -18,6 +18,10 @@ struct RunSettings {
   // A file option was given: the inputs are then opened before any output is touched, so that a
   // missing input keeps the earlier listing. The run with no arguments opens the listing first.
   bool filesNamed = false;
+  // The web page of the budgets to write besides the listing; none when empty.
+  std::string reportFile;
+  // Names of zones for the report, lines "NUMBER NAME"; none when empty.
+  std::string zoneNamesFile;
   RunCapacities capacities;
 };
 

@@ -60,6 +60,22 @@ TEST(CommandLine, CsvNamesTheBudgetTable) {
   EXPECT_EQ(parse({"--csv="}).error, "option --csv: the file name is empty");
 }
 
+// The report and the names it shows; names without a report would show nowhere.
+TEST(CommandLine, ReportAndZoneNamesNameTheirFiles) {
+  EXPECT_EQ(parse({}).settings.reportFile, "");
+  EXPECT_EQ(parse({}).settings.zoneNamesFile, "");
+  const CommandLine both = parse({"--report", "out/run7.html", "--zone-names=zones.txt"});
+  ASSERT_EQ(both.action, Action::run) << both.error;
+  EXPECT_EQ(both.settings.reportFile, "out/run7.html");
+  EXPECT_EQ(both.settings.zoneNamesFile, "zones.txt");
+  EXPECT_EQ(parse({"--report="}).error, "option --report: the file name is empty");
+  EXPECT_EQ(parse({"--report", "r.html", "--zone-names"}).error,
+            "option --zone-names needs a value: --zone-names FILE");
+  EXPECT_EQ(parse({"--zone-names", "zones.txt"}).error,
+            "option --zone-names: the names are shown in the report only; give --report FILE as "
+            "well");
+}
+
 TEST(CommandLine, HelpAndVersionTakeEffectWhereTheyStand) {
   const std::vector<std::pair<std::vector<std::string_view>, Action>> cases = {
       {{"-h"}, Action::help},
@@ -182,6 +198,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheRelease) {
                            "      --zones FILE      the zone file to read",
                            "      --listing FILE    the listing to write",
                            "      --csv FILE        also write the budgets to FILE as a CSV",
+                           "      --report FILE     also write the budgets to FILE as a web page",
+                           "      --zone-names FILE names for the zones in the report",
                            "      --max-cells N     take grids of up to N cells",
                            "      --max-zones N     take zone numbers up to N",
                            "      --max-terms N     take up to N budget terms",

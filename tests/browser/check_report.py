@@ -1,0 +1,206 @@
+#!/usr/bin/python3
+"""The report of the bundled example, opened in a real headless browser.
+
+Runs the program on the bundled example with --csv, --report and --zone-names, once on the
+whole budget file and once on a copy cut short inside a record, opens each report in headless
+Chromium and checks that the page loads without a script error or console message, that its
+script ran to the end, that it is not blank (headings, charts, tables), that the stopped run's
+page says why it stopped, and that the data block holds exactly the columns and values of the
+CSV of the same run.
+
+    check_report.py PROGRAM EXAMPLE_DIRECTORY SCRATCH_DIRECTORY
+
+Chromium is the first of $VARNOSTELK_CHROMIUM, chromium on PATH, /usr/bin/chromium. Without one
+the check is skipped (status 77), except under CI, where it fails.
+"""
+import csv
+import html.parser
+import io
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = 77
+NAMES = "# names of the example's zones\n1 river strip\n2 well field\n3 drain corridor\n" \
+        "4 upper aquifer\n5 aquitard\n6 lower aquifer\n"
+
+
+def find_chromium():
+    for candidate in (os.environ.get("VARNOSTELK_CHROMIUM"), shutil.which("chromium"),
+                      "/usr/bin/chromium"):
+        if candidate and os.access(candidate, os.X_OK):
+            return candidate
+    return None
+
+
+def open_in_browser(chromium, page):
+    """The page's DOM once its scripts have run, and the browser's console lines."""
+    profile = tempfile.mkdtemp(prefix="varnostelk-chromium-")
+    try:
+        command = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--user-data-dir=" + profile, "--enable-logging=stderr",
+                   "--v=0", "--virtual-time-budget=10000", "--dump-dom"]
+        # Chromium's sandbox refuses to start as root.
+        if os.getuid() == 0:
+            command.append("--no-sandbox")
+        command.append("file://" + os.path.abspath(page))
+        result = subprocess.run(command, capture_output=True, text=True, timeout=120)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    if result.returncode != 0:
+        raise AssertionError("chromium exited with status %d:\n%s" % (result.returncode,
+                                                                        result.stderr[-3000:]))
+    console = [line for line in result.stderr.splitlines() if ":CONSOLE" in line]
+    return result.stdout, console
+
+
+class PageReader(html.parser.HTMLParser):
+    """What the check needs of the DOM: the root's attributes, headings, charts, scripts."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.root = {}
+        self.headings = []
+        self.charts = 0
+        self.table_cells = 0
+        self.scripts = {}
+        self.text = []
+        self._script = None
+        self._heading = None
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "html":
+            self.root = attrs
+        elif tag == "svg" and "chart" in (attrs.get("class") or ""):
+            self.charts += 1
+        elif tag == "td":
+            self.table_cells += 1
+        elif tag == "script":
+            self._script = attrs.get("id", "")
+            self.scripts.setdefault(self._script, "")
+        elif tag in ("h1", "h2", "h3"):
+            self._heading = ""
+
+    def handle_endtag(self, tag):
+        if tag == "script":
+            self._script = None
+        elif tag in ("h1", "h2", "h3") and self._heading is not None:
+            self.headings.append(" ".join(self._heading.split()))
+            self._heading = None
+
+    def handle_data(self, data):
+        if self._script is not None:
+            self.scripts[self._script] += data
+            return
+        self.text.append(data)
+        if self._heading is not None:
+            self._heading += data
+
+
+def json_value_as_csv_field(value, column):
+    """The CSV text a JSON value of the data block stands for; fails on a value of the wrong type."""
+    numeric = {"stress_period", "time_step", "total_time", "partner", "value"}
+    if value is None:
+        return ""
+    if isinstance(value, tuple):  # a JSON number, kept as the text it was written in
+        if column not in numeric:
+            raise AssertionError("column %s holds the number %s" % (column, value[1]))
+        return value[1]
+    if isinstance(value, str):
+        if column in numeric and value not in ("nan", "inf", "-inf"):
+            raise AssertionError("column %s holds the string %r" % (column, value))
+        return value
+    raise AssertionError("column %s holds %r" % (column, value))
+
+
+def check_data_block(block, table_text):
+    data = json.loads(block, parse_int=lambda text: ("number", text),
+                      parse_float=lambda text: ("number", text))
+    table = list(csv.reader(io.StringIO(table_text, newline="")))
+    header, rows = table[0], table[1:]
+    if data["columns"] != header:
+        raise AssertionError("columns %r, the CSV has %r" % (data["columns"], header))
+    if len(data["rows"]) != len(rows):
+        raise AssertionError("%d rows, the CSV has %d" % (len(data["rows"]), len(rows)))
+    for number, (row, expected) in enumerate(zip(data["rows"], rows), start=1):
+        fields = [json_value_as_csv_field(value, column) for value, column in zip(row, header)]
+        if len(row) != len(header) or fields != expected:
+            raise AssertionError("row %d is %r, the CSV has %r" % (number, fields, expected))
+    return len(rows)
+
+
+def check_report(chromium, page, table_text, stopped):
+    dom, console = open_in_browser(chromium, page)
+    if console:
+        raise AssertionError("console messages:\n" + "\n".join(console))
+    reader = PageReader()
+    reader.feed(dom)
+    if reader.root.get("data-errors"):
+        raise AssertionError("script errors: " + reader.root["data-errors"])
+    rows = check_data_block(reader.scripts.get("varnostelk-data", ""), table_text)
+    if reader.root.get("data-ready") != str(rows):
+        raise AssertionError("the page's script did not finish (data-ready %r, %d rows)"
+                             % (reader.root.get("data-ready"), rows))
+    for heading in ("Zone budgets", "Summary", "Water exchanged between zones",
+                    "Budgets over time", "Zone 3 drain corridor", "Composite zone A zones 3 and 4"):
+        if heading not in reader.headings:
+            raise AssertionError("no heading %r among %r" % (heading, reader.headings))
+    # Three charts for each of 6 zones and 2 composite zones; the exchange table and the numbers.
+    if reader.charts != 24 or reader.table_cells < 100:
+        raise AssertionError("%d charts and %d table cells" % (reader.charts, reader.table_cells))
+    text = " ".join("".join(reader.text).split())
+    if stopped and "The run stopped early. the budget file ends inside" not in text:
+        raise AssertionError("the stopped run's page does not say why it stopped")
+    if not stopped and "stopped" in text:
+        raise AssertionError("the complete run's page says it stopped")
+    return rows
+
+
+def run_program(program, directory, expected_status):
+    result = subprocess.run([program, "--csv", "budgets.csv", "--report", "report.html",
+                             "--zone-names", "names.txt"], cwd=directory, capture_output=True,
+                            text=True, timeout=120)
+    if result.returncode != expected_status:
+        raise AssertionError("the program exited with %d, not %d: %s"
+                             % (result.returncode, expected_status, result.stderr))
+    with open(os.path.join(directory, "budgets.csv"), newline="") as table:
+        return table.read()
+
+
+def main():
+    program, example, scratch = sys.argv[1:4]
+    chromium = find_chromium()
+    if chromium is None:
+        print("no chromium: set VARNOSTELK_CHROMIUM or install chromium")
+        return 1 if os.environ.get("CI") else SKIPPED
+    shutil.rmtree(scratch, ignore_errors=True)
+    for case, stopped in (("complete", False), ("stopped", True)):
+        directory = os.path.join(scratch, case)
+        os.makedirs(directory)
+        for name in ("M2.ZON", "layer3.zon"):
+            shutil.copy(os.path.join(example, name), directory)
+        with open(os.path.join(example, "compact", "M2.BUD"), "rb") as budget:
+            data = budget.read()
+        with open(os.path.join(directory, "M2.BUD"), "wb") as budget:
+            # Cut inside a record of the last time step: three time steps are reported.
+            budget.write(data[:len(data) * 7 // 8] if stopped else data)
+        with open(os.path.join(directory, "names.txt"), "w") as names:
+            names.write(NAMES)
+        table = run_program(program, directory, 1 if stopped else 0)
+        rows = check_report(chromium, os.path.join(directory, "report.html"), table, stopped)
+        print("%s run: the report opened without errors; its data block equals the CSV's %d rows"
+              % (case, rows))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except AssertionError as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)
