@@ -1,5 +1,6 @@
 #include "common/run_failure.h"
 
+#include <optional>
 #include <utility>
 
 #include "common/message_text.h"

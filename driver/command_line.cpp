@@ -63,7 +63,7 @@ constexpr ValueOption valueOptions[] = {
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.csvFile, value);
      }},
-    {"report", "FILE", "also write the budgets to FILE as a web page with charts",
+    {"report", "FILE", "also write the budgets to FILE as a web page",
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.reportFile, value);
      }},
@@ -178,8 +178,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
   }
   // The names show nowhere but in the report.
   if (!commandLine.settings.zoneNamesFile.empty() && commandLine.settings.reportFile.empty()) {
-    return usageError("option --zone-names: the names are shown in the report only; give "
-                      "--report FILE as well");
+    return usageError(
+        "option --zone-names: the names are shown in the report only; give "
+        "--report FILE as well");
   }
   return commandLine;
 }

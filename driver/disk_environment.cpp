@@ -27,6 +27,9 @@ class DiskEnvironment : public RunEnvironment {
   std::unique_ptr<BlockSink> createTable(const std::string& path) override {
     return std::make_unique<BlockFile>(guard_.createOutput(path, "the CSV file", 0));
   }
+  std::unique_ptr<BlockSink> createReport(const std::string& path) override {
+    return std::make_unique<BlockFile>(guard_.createOutput(path, "the report", 0));
+  }
   void releaseOutputs() override { guard_.release(); }
   LineSink& console() override { return console_; }
 

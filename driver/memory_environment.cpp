@@ -50,6 +50,16 @@ std::unique_ptr<BlockSink> MemoryEnvironment::createTable(const std::string&) {
   return std::make_unique<SharedBlockSink>(table_);
 }
 
+std::unique_ptr<BlockSink> MemoryEnvironment::createReport(const std::string&) {
+  report_ = std::make_shared<StringBlockSink>();
+  return std::make_unique<SharedBlockSink>(report_);
+}
+
+const std::string& MemoryEnvironment::report() const {
+  static const std::string none;
+  return report_ ? report_->text() : none;
+}
+
 const std::string& MemoryEnvironment::table() const {
   static const std::string none;
   return table_ ? table_->text() : none;

@@ -22,6 +22,7 @@ class MemoryEnvironment : public RunEnvironment {
   std::unique_ptr<LineSource> openText(const std::string& path, int unit) override;
   std::unique_ptr<LineSink> createListing(const std::string& path) override;
   std::unique_ptr<BlockSink> createTable(const std::string& path) override;
+  std::unique_ptr<BlockSink> createReport(const std::string& path) override;
   LineSink& console() override { return console_; }
 
   // Everything written to the listing so far, line ends included.
@@ -30,10 +31,14 @@ class MemoryEnvironment : public RunEnvironment {
   // Everything written to the budget table so far; whether the run created one.
   const std::string& table() const;
   bool tableCreated() const { return table_ != nullptr; }
+  // Everything written to the report so far; whether the run created one.
+  const std::string& report() const;
+  bool reportCreated() const { return report_ != nullptr; }
 
  private:
   std::shared_ptr<StringSink> listing_;
   std::shared_ptr<StringBlockSink> table_;
+  std::shared_ptr<StringBlockSink> report_;
   StringSink console_{79};
 };
 

@@ -21,6 +21,8 @@ class RunEnvironment : public TextFileOpener {
   virtual std::unique_ptr<LineSink> createListing(const std::string& path) = 0;
   // Creates or replaces the budget table (the CSV file).
   virtual std::unique_ptr<BlockSink> createTable(const std::string& path) = 0;
+  // Creates or replaces the report (the web page).
+  virtual std::unique_ptr<BlockSink> createReport(const std::string& path) = 0;
   // Every input of the run is open (the zone input is over, or the run stopped): what the
   // outputs were given replaces their earlier content, and they are written straight from here
   // on. Nothing, after a refused clash or an output that could not be created. Throws

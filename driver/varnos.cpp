@@ -30,6 +30,7 @@
 #include "listing/write_statement.h"
 #include "report/budget_csv.h"
 #include "report/comppr.h"
+#include "report/html_report.h"
 #include "report/listing_pages.h"
 #include "report/statement_fan_out.h"
 #include "report/subpr.h"
@@ -37,6 +38,7 @@
 #include "zones/composite_zone_list.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
+#include "zones/zone_names.h"
 #include "zones/zones_in_memory.h"
 
 namespace varnostelk {
@@ -98,6 +100,25 @@ class Run {
         zoneFile_ = environment_.openText(settings_.zoneFile, zoneFileUnit);
       }
     }
+    // The zone names before anything is created: a bad line changes no file.
+    ZoneNames zoneNames;
+    if (!settings_.zoneNamesFile.empty()) {
+      auto namesFile = environment_.openText(settings_.zoneNamesFile, noUnit);
+      zoneNames = readZoneNames(*namesFile, settings_.capacities.maxZoneNumber);
+    }
+    // The report and the table first: one that cannot be created leaves an earlier listing as
+    // it was.
+    if (!settings_.reportFile.empty()) {
+      reportFile_ = environment_.createReport(settings_.reportFile);
+      report_.emplace(*reportFile_, ReportRunInfo{settings_.budgetFile,
+                                                  settings_.zoneFile,
+                                                  settings_.listingFile,
+                                                  std::string(programVersion),
+                                                  std::nullopt,
+                                                  std::nullopt,
+                                                  {},
+                                                  std::move(zoneNames)});
+    }
     if (!settings_.csvFile.empty()) {
       tableFile_ = environment_.createTable(settings_.csvFile);
       table_.emplace(*tableFile_);
@@ -110,6 +131,7 @@ class Run {
       statements_.add(*listingPages_);
     }
     if (table_) statements_.add(*table_);
+    if (report_) statements_.add(*report_);
     for (StatementSink* sink : extras_.sinks) statements_.add(*sink);
     writeBanner();
 
@@ -215,6 +237,7 @@ class Run {
     grid_.cellCount = grid_.cellsPerLayer * grid_.layers;
     allocateTables(sizes);
     reader.setGrid(grid_);
+    if (report_) report_->run().grid = grid_;
 
     writeFree(*listing_);
     writeLayout(*listing_, blankText, {std::string_view()});
@@ -258,6 +281,20 @@ class Run {
            *listing_, tables_->highestZone);
     INCOMP(tables_->composites, *zoneFile, tables_->highestZone, *listing_);
     tables_->tally.emplace(tables_->highestZone, settings_.capacities.maxTermSlots);
+    if (report_) describeZonesToReport();
+  }
+
+  void describeZonesToReport() {
+    ReportRunInfo& run = report_->run();
+    run.highestZone = tables_->highestZone;
+    const CompositeZoneList& composites = tables_->composites;
+    for (std::int32_t composite = 1; composite <= composites.compositeCount; ++composite) {
+      const auto& members = composites.members[composite];
+      run.composites.push_back(
+          {std::string(1, compositeZoneName(composite)),
+           std::vector<std::int32_t>(members.begin() + 1,
+                                     members.begin() + 1 + composites.memberCount[composite])});
+    }
   }
 
   void readZonesInMemory(const ZonesInMemory& zones) {
@@ -278,6 +315,7 @@ class Run {
                                   tables_->zoneGrid, tables_->composites, *listing_,
                                   tables_->highestZone);
     tables_->tally.emplace(tables_->highestZone, settings_.capacities.maxTermSlots);
+    if (report_) describeZonesToReport();
   }
 
   void readRecords(BudgetReader& reader) {
@@ -357,6 +395,8 @@ class Run {
   std::unique_ptr<BlockSink> tableFile_;
   std::optional<BudgetCsv> table_;  // when the settings name a CSV file
   const RunExtras& extras_;
+  std::unique_ptr<BlockSink> reportFile_;
+  std::optional<HtmlReport> report_;  // when the settings name a report
   std::optional<ListingPages> listingPages_;
   StatementFanOut statements_;
   std::unique_ptr<RunTables> tables_;

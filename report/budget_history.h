@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "budgetfile/budget_record.h"
-#include "report/budget_csv.h"
+#include "report/flow_direction.h"
+#include "varnostelk/budget_statement.h"
 
 namespace varnostelk {
 

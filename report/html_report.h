@@ -8,9 +8,11 @@
 
 #include "budgetfile/budget_record.h"
 #include "common/grid_size.h"
-#include "report/budget_csv.h"
+#include "listing/block_sink.h"
 #include "report/budget_history.h"
+#include "report/flow_direction.h"
 #include "report/report_data_block.h"
+#include "varnostelk/budget_statement.h"
 #include "zones/zone_names.h"
 
 namespace varnostelk {
@@ -38,14 +40,26 @@ struct ReportRunInfo {
 // and its percent discrepancy over the time steps, with the numbers of a time step as a table;
 // the charts are inline SVG, drawn without script; a short inline script adds hover values, a
 // choice of time step and the exchange table of any time step. Every number of the budget
-// table is in the page as JSON (ReportDataBlock). The pages hand it each number as they write
-// it, as they do the budget table; a time step counts once finishTimeStep is called.
-class HtmlReport {
+// table is in the page as JSON (ReportDataBlock). The page is written when the run ends, with the
+// time steps finished by then; a run that stopped early says so at the top, and why.
+class HtmlReport final : public StatementSink {
  public:
+  // `out` receives the page in one block when the run ends.
+  HtmlReport(BlockSink& out, ReportRunInfo info) : out_(&out), info_(std::move(info)) {}
+  // A report that only builds its page (tests).
   explicit HtmlReport(ReportRunInfo info) : info_(std::move(info)) {}
 
+  // What the run has learnt so far (grid, zones), for the driver to fill in.
   ReportRunInfo& run() { return info_; }
 
+  void startTimeStep(const TimeStepIdentity& step) override;
+  void statement(const BudgetStatement& statement) override;
+  void finishTimeStep() override;
+  // Writes the page.
+  void finishRun(const RunEnd& end) override;
+
+  // The numbers one by one, in the order of the budget table's rows: a page's start, then its
+  // numbers.
   void startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
                      std::optional<StoredTime> totalTime);
   void startPage(PageKind kind, std::string_view zone);
@@ -54,7 +68,6 @@ class HtmlReport {
   void addTotal(FlowDirection direction, double value);
   void addInMinusOut(double value);
   void addPercentDiscrepancy(float value);
-  void finishTimeStep();
 
   // The page of the finished time steps. `stopReason` is the message of a run that stopped
   // early, which the page shows at its top; empty for a complete run.
@@ -64,6 +77,7 @@ class HtmlReport {
   const ReportDataBlock& data() const { return data_; }
 
  private:
+  BlockSink* out_ = nullptr;
   ReportRunInfo info_;
   BudgetHistory history_;
   ReportDataBlock data_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "report/budget_csv.h"
 #include "report/budget_history.h"
 
 namespace varnostelk {

@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "budgetfile/budget_record.h"
-#include "report/budget_csv.h"
+#include "report/flow_direction.h"
+#include "varnostelk/budget_statement.h"
 
 namespace varnostelk {
 

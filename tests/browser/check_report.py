@@ -80,14 +80,14 @@ class PageReader(html.parser.HTMLParser):
             self.charts += 1
         elif tag == "td":
             self.table_cells += 1
-        elif tag == "script":
-            self._script = attrs.get("id", "")
+        elif tag in ("script", "style"):
+            self._script = attrs.get("id", "") if tag == "script" else "style"
             self.scripts.setdefault(self._script, "")
         elif tag in ("h1", "h2", "h3"):
             self._heading = ""
 
     def handle_endtag(self, tag):
-        if tag == "script":
+        if tag in ("script", "style"):
             self._script = None
         elif tag in ("h1", "h2", "h3") and self._heading is not None:
             self.headings.append(" ".join(self._heading.split()))
@@ -173,7 +173,7 @@ def run_program(program, directory, expected_status):
 
 
 def main():
-    program, example, scratch = sys.argv[1:4]
+    program, example, scratch = (os.path.abspath(argument) for argument in sys.argv[1:4])
     chromium = find_chromium()
     if chromium is None:
         print("no chromium: set VARNOSTELK_CHROMIUM or install chromium")

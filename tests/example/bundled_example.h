@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -25,14 +26,17 @@ inline std::string readFile(const std::string& path) {
 struct ExampleRun {
   int status = 0;
   std::string listing;
-  std::string table;  // the budget table, when the settings ask for one
+  std::string table;   // the budget table, when the settings ask for one
+  std::string report;  // the report, when the settings ask for one
+  bool reportCreated = false;
   std::string errors;
 };
 
 // Runs the program in memory on the example's zone files and the budget file given.
-inline ExampleRun runOnExampleZones(const std::string& budgetFile,
-                                    const RunSettings& settings = {}) {
+inline ExampleRun runOnExampleZones(const std::string& budgetFile, const RunSettings& settings = {},
+                                    const std::map<std::string, std::string>& moreFiles = {}) {
   MemoryEnvironment environment;
+  for (const auto& [name, text] : moreFiles) environment.files[name] = text;
   environment.files["M2.BUD"] = budgetFile;
   environment.files["M2.ZON"] = readFile(exampleDirectory + "M2.ZON");
   environment.files["layer3.zon"] = readFile(exampleDirectory + "layer3.zon");
@@ -41,6 +45,8 @@ inline ExampleRun runOnExampleZones(const std::string& budgetFile,
   run.status = VARNOS(environment, errors, settings);
   run.listing = environment.listing();
   run.table = environment.table();
+  run.report = environment.report();
+  run.reportCreated = environment.reportCreated();
   run.errors = errors.str();
   return run;
 }

@@ -1,0 +1,174 @@
+// The report (--report) of the bundled example, through the whole run: the listing and the
+// table stay as they are, the report's data block holds the table's rows, a run that stops
+// keeps the time steps it finished, and zone names show in the report only.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "report/html_text.h"
+#include "tests/example/bundled_example.h"
+
+namespace varnostelk::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Whether the page holds `part` (a failure shows the part, not the whole page).
+::testing::AssertionResult contains(const std::string& page, const std::string& part) {
+  if (page.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the page does not hold: " << part;
+}
+
+const std::string exampleNames =
+    "# the zones of the bundled example\n"
+    "1 river strip\n"
+    "3 drain corridor\n";
+
+RunSettings withReport(bool names = false) {
+  RunSettings settings;
+  settings.csvFile = "budgets.csv";
+  settings.reportFile = "report.html";
+  if (names) settings.zoneNamesFile = "names.txt";
+  return settings;
+}
+
+std::vector<std::string> splitCsvLine(const std::string& line) {
+  // The example's labels hold no comma or quote, so no field is quoted.
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+// The table's rows as the data block must hold them: numbers bare (or "nan", "inf", "-inf" in
+// quotes), empty fields null, text in quotes.
+std::string dataBlockOfTable(const std::string& table) {
+  std::stringstream lines(table);
+  std::string line;
+  std::getline(lines, line);
+  std::string json =
+      R"({"columns":["stress_period","time_step","total_time","kind","zone","direction","term",)"
+      R"("partner","value"],"rows":[)";
+  const std::vector<bool> numeric{true, true, true, false, false, false, false, true, true};
+  bool first = true;
+  while (std::getline(lines, line)) {
+    const std::vector<std::string> fields = splitCsvLine(line);
+    EXPECT_EQ(fields.size(), 9u) << line;
+    json += first ? "[" : ",[";
+    first = false;
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+      if (column > 0) json += ',';
+      const std::string& field = fields[column];
+      const bool special = field == "nan" || field == "inf" || field == "-inf";
+      if (field.empty()) {
+        json += "null";
+      } else if (numeric[column] && !special) {
+        json += field;
+      } else {
+        json += '"' + field + '"';
+      }
+    }
+    json += ']';
+  }
+  return json + "]}";
+}
+
+std::string dataBlockOf(const std::string& page) {
+  const std::string open = "<script type=\"application/json\" id=\"varnostelk-data\">";
+  const std::size_t start = page.find(open);
+  if (start == std::string::npos) return "no data block";
+  const std::size_t end = page.find("</script>", start);
+  return page.substr(start + open.size(), end - start - open.size());
+}
+
+TEST(ExampleReport, HoldsTheTableBesideAnUnchangedListing) {
+  const ExampleRun run = runExampleVariant("compact", withReport());
+  EXPECT_TRUE(run.listing == readFile(exampleDirectory + "expected/M2.BAL"));
+  RunSettings tableOnly;
+  tableOnly.csvFile = "t.csv";
+  EXPECT_TRUE(run.table == runExampleVariant("compact", tableOnly).table);
+  ASSERT_TRUE(run.reportCreated);
+  EXPECT_TRUE(dataBlockOf(run.report) == dataBlockOfTable(run.table));
+  EXPECT_TRUE(contains(run.report, "4 in 2 stress periods"));
+  EXPECT_TRUE(contains(run.report, "complete: every time step of the budget file"));
+  EXPECT_TRUE(contains(run.report, "<b>A</b> = 3 + 4; <b>B</b> = 2 + 6"));
+}
+
+TEST(ExampleReport, WithoutTheOptionNoReportIsWritten) {
+  const ExampleRun run = runExampleVariant("compact");
+  EXPECT_FALSE(run.reportCreated);
+}
+
+TEST(ExampleReport, TheSameFlowsInAnotherStorageFormGiveTheSameReport) {
+  // The plain file has no compact headers: no total time, so the charts run against the
+  // sequence of time steps; the numbers are the same.
+  const ExampleRun compact = runExampleVariant("compact", withReport());
+  const ExampleRun plain = runExampleVariant("plain", withReport());
+  EXPECT_TRUE(contains(plain.report, ">time step sequence</text>"));
+  EXPECT_TRUE(contains(compact.report, ">total time</text>"));
+  EXPECT_TRUE(dataBlockOf(plain.report) == dataBlockOfTable(plain.table));
+  const ExampleRun doubled = runExampleVariant("double", withReport());
+  EXPECT_TRUE(dataBlockOf(doubled.report) == dataBlockOfTable(doubled.table));
+}
+
+TEST(ExampleReport, ARunThatStopsWritesTheTimeStepsItFinishedAndWhy) {
+  std::string budget = readFile(exampleDirectory + "compact/M2.BUD");
+  budget.resize(budget.size() * 7 / 8);
+  const ExampleRun run = runOnExampleZones(budget, withReport());
+  EXPECT_EQ(run.status, 1);
+  ASSERT_TRUE(run.errors.starts_with("varnostelk: the budget file ends inside")) << run.errors;
+  const std::string message = run.errors.substr(12, run.errors.size() - 13);
+  EXPECT_TRUE(contains(run.report, "The run stopped early.</b> " + html(message)));
+  EXPECT_TRUE(contains(run.report, "This report holds the 3 time steps finished before the stop"));
+  EXPECT_TRUE(dataBlockOf(run.report) == dataBlockOfTable(run.table));
+  EXPECT_THAT(run.table, HasSubstr("\n2,2,13,"));
+  EXPECT_THAT(run.table, Not(HasSubstr("\n2,3,29,")));
+}
+
+TEST(ExampleReport, ARunThatStopsBeforeItsZonesSaysWhatItKnew) {
+  const ExampleRun run = runOnExampleZones("", withReport());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.report, "the budget file is empty (unit 12, file M2.BUD)"));
+  EXPECT_TRUE(contains(run.report, "This report holds the 0 time steps"));
+}
+
+TEST(ExampleReport, ZoneNamesShowInTheReportOnly) {
+  const ExampleRun plain = runExampleVariant("compact", withReport());
+  const ExampleRun named = runOnExampleZones(readFile(exampleDirectory + "compact/M2.BUD"),
+                                             withReport(true), {{"names.txt", exampleNames}});
+  EXPECT_EQ(named.status, 0) << named.errors;
+  EXPECT_TRUE(named.listing == plain.listing);
+  EXPECT_TRUE(named.table == plain.table);
+  EXPECT_TRUE(contains(named.report, "Zone 3 <span class=\"zn\">drain corridor</span>"));
+  EXPECT_TRUE(contains(named.report, "Zone 1 (river strip)"));
+  EXPECT_FALSE(contains(plain.report, "drain corridor"));
+}
+
+TEST(ExampleReport, ABadZoneNamesFileStopsTheRunBeforeAnyFileIsWritten) {
+  const struct {
+    std::map<std::string, std::string> files;
+    std::string message;
+  } cases[] = {
+      {{{"names.txt", "1 river\n\n3\n"}},
+       "varnostelk: zone 3 has no name: \"3\"; a line holds a zone number and a name (file "
+       "names.txt, line 3)\n"},
+      {{}, "varnostelk: cannot open the file: no such file (file names.txt)\n"},
+  };
+  for (const auto& c : cases) {
+    const ExampleRun run =
+        runOnExampleZones(readFile(exampleDirectory + "compact/M2.BUD"), withReport(true), c.files);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, c.message);
+    EXPECT_FALSE(run.reportCreated);
+    EXPECT_EQ(run.listing, "");
+    EXPECT_EQ(run.table, "");
+  }
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
