@@ -94,6 +94,12 @@ constexpr std::string_view palette[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b
 constexpr std::size_t paletteSize = sizeof palette / sizeof palette[0];
 constexpr std::string_view noZoneColour = "#8c8c8c";
 
+// The total time as the budget table writes it: in the precision of the file.
+std::string totalTimeText(const StoredTime& time) {
+  return time.doublePrecision ? exactNumber(time.value)
+                              : exactNumber(static_cast<float>(time.value));
+}
+
 std::string colourOf(std::size_t index) { return std::string(palette[index % paletteSize]); }
 
 std::string pageKey(PageKind kind, std::string_view zone) {
@@ -223,7 +229,7 @@ class PageWriter {
     const TimeStepName& name = history_.timeSteps()[step];
     std::string text = "time step " + std::to_string(name.timeStep) + " of stress period " +
                        std::to_string(name.stressPeriod);
-    if (name.totalTime) text += ", total time " + exactNumber(name.totalTime->value);
+    if (name.totalTime) text += " (total time " + totalTimeText(*name.totalTime) + ")";
     return text;
   }
 
@@ -307,7 +313,7 @@ class PageWriter {
       for (const TimeStepName& name : history_.timeSteps()) periods.insert(name.stressPeriod);
       steps += " in " + countText(static_cast<long long>(periods.size())) +
                (periods.size() == 1 ? " stress period" : " stress periods");
-      steps += ", from " + html(stepName(0)) + " to " + html(stepName(steps_ - 1));
+      steps += ": " + html(stepName(0)) + (steps_ > 1 ? " to " + html(stepName(steps_ - 1)) : "");
     }
     fact("Time steps", steps);
     fact("Charts against", byTime_ ? "the total time of the budget file"
@@ -549,7 +555,7 @@ class PageWriter {
       legend.push_back({colour, label, !in && !out});
     }
     ChartFrame terms;
-    terms.yLabel = "flow";
+    terms.yLabel = "flow (L**3/T)";
     terms.mirrored = true;
     terms.description = ref.title + ": inflow and outflow of each budget term over time";
     appendChart(key, "terms", "Budget terms", terms, lines, legend);
@@ -570,7 +576,7 @@ class PageWriter {
       legend.push_back({colour, label, false});
     }
     ChartFrame exchanges;
-    exchanges.yLabel = "flow";
+    exchanges.yLabel = "flow (L**3/T)";
     exchanges.mirrored = true;
     exchanges.description = ref.title + ": water received from and given to each other zone";
     appendChart(key, "exchanges", "Exchanges with other zones", exchanges, lines, legend);

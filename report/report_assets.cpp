@@ -94,23 +94,29 @@ const std::string_view reportScript = R"~(
 (function () {
   'use strict';
   function byId(id) { return document.getElementById(id); }
+  var root = document.documentElement;
   var run = JSON.parse(byId('varnostelk-run').textContent);
-  var data = JSON.parse(byId('varnostelk-data').textContent);
-  var rows = data.rows;
   var stepCount = run.sp.length;
-  // The rows of each page in each time step: index[step]["zone:3"] = [first, end).
-  var index = [];
-  for (var s = 0; s < stepCount; s++) index.push({});
-  var step = -1, sp = null, ts = null, key = null;
-  for (var r = 0; r < rows.length; r++) {
-    var row = rows[r];
-    if (row[0] !== sp || row[1] !== ts) {
-      do { step++; } while (step < stepCount && !(run.sp[step] === row[0] && run.ts[step] === row[1]));
-      if (step >= stepCount) break;
-      sp = row[0]; ts = row[1]; key = null;
+  // The data block of a long run is large: it is read once the page shows, or at the first
+  // hover or click before that.
+  var rows = null, index = null;
+  function readData() {
+    if (rows) return;
+    rows = JSON.parse(byId('varnostelk-data').textContent).rows;
+    // The rows of each page in each time step: index[step]["zone:3"] = [first, end).
+    index = [];
+    for (var s = 0; s < stepCount; s++) index.push({});
+    var step = -1, sp = null, ts = null, key = null;
+    for (var r = 0; r < rows.length; r++) {
+      var row = rows[r];
+      if (row[0] !== sp || row[1] !== ts) {
+        do { step++; } while (step < stepCount && !(run.sp[step] === row[0] && run.ts[step] === row[1]));
+        if (step >= stepCount) break;
+        sp = row[0]; ts = row[1]; key = null;
+      }
+      var k = row[3] + ':' + row[4];
+      if (k !== key) { index[step][k] = [r, r + 1]; key = k; } else { index[step][k][1] = r + 1; }
     }
-    var k = row[3] + ':' + row[4];
-    if (k !== key) { index[step][k] = [r, r + 1]; key = k; } else { index[step][k][1] = r + 1; }
   }
 
   function esc(text) {
@@ -137,7 +143,11 @@ const std::string_view reportScript = R"~(
     return String(Number(v.toPrecision(3)));
   }
   function zoneLabel(z) { var n = run.names[String(z)]; return 'Zone ' + z + (n ? ' (' + n + ')' : ''); }
-  function rowsOf(page, s) { var range = index[s] && index[s][page]; return range ? rows.slice(range[0], range[1]) : []; }
+  function rowsOf(page, s) {
+    readData();
+    var range = index[s] && index[s][page];
+    return range ? rows.slice(range[0], range[1]) : [];
+  }
 
   // The numbers of one page in one time step, IN and OUT side by side.
   function budgetLines(page, s) {
@@ -283,14 +293,24 @@ const std::string_view reportScript = R"~(
       select.appendChild(option);
     }
     select.value = stepCount - 1;
-    select.addEventListener('change', function () { renderMatrix(+select.value); byId('matrix-step').textContent = run.label[+select.value]; });
+    select.addEventListener('change', function () { renderMatrix(+select.value); });
     controls.innerHTML = 'Time step: ';
     controls.appendChild(select);
-    var shown = document.createElement('b'); shown.id = 'matrix-step'; shown.style.display = 'none';
-    controls.appendChild(shown);
-    renderMatrix(stepCount - 1);
   }
-  document.documentElement.setAttribute('data-ready', String(rows.length));
+  // Once the page shows: the data read, the exchange table drawn from it, and the root marked
+  // with the number of rows (a check of the page waits for it) and with the times, from the
+  // start of the loading, of its first paint, its load and its script's readiness.
+  window.addEventListener('load', function () {
+    root.setAttribute('data-load-ms', String(Math.round(performance.now())));
+    var paint = performance.getEntriesByName ? performance.getEntriesByName('first-contentful-paint') : [];
+    if (paint.length) root.setAttribute('data-paint-ms', String(Math.round(paint[0].startTime)));
+    setTimeout(function () {
+      readData();
+      if (controls && stepCount > 0) renderMatrix(stepCount - 1);
+      root.setAttribute('data-ready', String(rows.length));
+      root.setAttribute('data-ready-ms', String(Math.round(performance.now())));
+    }, 0);
+  });
 })();
 )~";
 

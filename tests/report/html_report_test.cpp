@@ -97,8 +97,8 @@ TEST(HtmlReport, SummaryNamesTheFilesTheGridAndTheLargestDiscrepancy) {
   EXPECT_THAT(page, HasSubstr("run&lt;7&gt;.cbc"));
   EXPECT_THAT(page, HasSubstr("3 layers, 20 rows, 30 columns (1,800 cells)"));
   EXPECT_THAT(page, HasSubstr("<b>A</b> = 1 + 2"));
-  EXPECT_THAT(page, HasSubstr("2 in 1 stress period, from time step 1 of stress period 1, total "
-                              "time 1 to time step 2 of stress period 1, total time 5"));
+  EXPECT_THAT(page, HasSubstr("2 in 1 stress period: time step 1 of stress period 1 (total time "
+                              "1) to time step 2 of stress period 1 (total time 5)"));
   EXPECT_THAT(page, HasSubstr("<b>-1.25 %</b> (-1.25) in Zone 1, time step 2 of stress period 1"));
   EXPECT_THAT(page, HasSubstr("complete: every time step of the budget file"));
   EXPECT_THAT(page, Not(HasSubstr("stopped early")));
