@@ -24,8 +24,6 @@ import sys
 import tempfile
 
 SKIPPED = 77
-NAMES = "# names of the example's zones\n1 river strip\n2 well field\n3 drain corridor\n" \
-        "4 upper aquifer\n5 aquitard\n6 lower aquifer\n"
 
 
 def find_chromium():
@@ -163,7 +161,7 @@ def check_report(chromium, page, table_text, stopped):
 
 def run_program(program, directory, expected_status):
     result = subprocess.run([program, "--csv", "budgets.csv", "--report", "report.html",
-                             "--zone-names", "names.txt"], cwd=directory, capture_output=True,
+                             "--zone-names", "zone-names.txt"], cwd=directory, capture_output=True,
                             text=True, timeout=120)
     if result.returncode != expected_status:
         raise AssertionError("the program exited with %d, not %d: %s"
@@ -182,15 +180,13 @@ def main():
     for case, stopped in (("complete", False), ("stopped", True)):
         directory = os.path.join(scratch, case)
         os.makedirs(directory)
-        for name in ("M2.ZON", "layer3.zon"):
+        for name in ("M2.ZON", "layer3.zon", "zone-names.txt"):
             shutil.copy(os.path.join(example, name), directory)
         with open(os.path.join(example, "compact", "M2.BUD"), "rb") as budget:
             data = budget.read()
         with open(os.path.join(directory, "M2.BUD"), "wb") as budget:
             # Cut inside a record of the last time step: three time steps are reported.
             budget.write(data[:len(data) * 7 // 8] if stopped else data)
-        with open(os.path.join(directory, "names.txt"), "w") as names:
-            names.write(NAMES)
         table = run_program(program, directory, 1 if stopped else 0)
         rows = check_report(chromium, os.path.join(directory, "report.html"), table, stopped)
         print("%s run: the report opened without errors; its data block equals the CSV's %d rows"
