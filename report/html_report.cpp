@@ -47,7 +47,7 @@ void HtmlReport::statement(const BudgetStatement& statement) {
 
 void HtmlReport::finishRun(const RunEnd& end) {
   if (out_ == nullptr) return;
-  out_->writeBlock(page(end.complete ? std::string_view() : end.message));
+  writePage(*out_, end.complete ? std::string_view() : end.message);
 }
 
 void HtmlReport::startPage(PageKind kind, std::string_view zone) {
@@ -139,7 +139,9 @@ class PageWriter {
     assignTermColours();
   }
 
-  std::string write() {
+  // The page in three blocks: all before the data block's text, the text (written from the
+  // data block's own storage: a long run's is large), and all after it.
+  void write(BlockSink& out) {
     out_.reserve(4096 + steps_ * pages_.size() * 64);
     out_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
@@ -161,11 +163,14 @@ class PageWriter {
             "table (<code>--csv</code>).</footer>\n";
     writeRunBlock();
     out_ += "<script type=\"application/json\" id=\"varnostelk-data\">";
-    out_ += data_.json();
-    out_ += "</script>\n<script>";
-    out_ += reportScript;
-    out_ += "</script>\n</body>\n</html>\n";
-    return std::move(out_);
+    out.writeBlock(out_);
+    out_.clear();
+    out_.shrink_to_fit();
+    data_.writeJson(out);
+    std::string tail = "</script>\n<script>";
+    tail += reportScript;
+    tail += "</script>\n</body>\n</html>\n";
+    out.writeBlock(tail);
   }
 
  private:
@@ -684,8 +689,14 @@ class PageWriter {
 
 }  // namespace
 
+void HtmlReport::writePage(BlockSink& out, std::string_view stopReason) const {
+  PageWriter(info_, history_, data_, stopReason).write(out);
+}
+
 std::string HtmlReport::page(std::string_view stopReason) const {
-  return PageWriter(info_, history_, data_, stopReason).write();
+  StringBlockSink out;
+  writePage(out, stopReason);
+  return out.text();
 }
 
 }  // namespace varnostelk

@@ -71,6 +71,7 @@ class HtmlReport final : public StatementSink {
 
   // The page of the finished time steps. `stopReason` is the message of a run that stopped
   // early, which the page shows at its top; empty for a complete run.
+  void writePage(BlockSink& out, std::string_view stopReason) const;
   std::string page(std::string_view stopReason) const;
 
   const BudgetHistory& history() const { return history_; }

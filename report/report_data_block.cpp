@@ -163,13 +163,16 @@ void ReportDataBlock::finishTimeStep() {
 }
 
 std::string ReportDataBlock::json() const {
-  std::string text;
-  text.reserve(columnsJson.size() + rows_.size() + 2);
-  text += columnsJson;
+  StringBlockSink out;
+  writeJson(out);
+  return out.text();
+}
+
+void ReportDataBlock::writeJson(BlockSink& out) const {
+  out.writeBlock(columnsJson);
   // Every row ends in a comma; the last one loses it.
-  text.append(rows_.data(), rows_.empty() ? 0 : rows_.size() - 1);
-  text += "]}";
-  return text;
+  if (!rows_.empty()) out.writeBlock(std::string_view(rows_.data(), rows_.size() - 1));
+  out.writeBlock("]}");
 }
 
 }  // namespace varnostelk

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "budgetfile/budget_record.h"
+#include "listing/block_sink.h"
 #include "report/flow_direction.h"
 #include "varnostelk/budget_statement.h"
 
@@ -31,6 +32,8 @@ class ReportDataBlock {
   // The whole JSON text of the finished time steps. "<" is written \u003c, so that the text
   // can stand inside a script element.
   std::string json() const;
+  // The same text, written to `out` in a few blocks without a copy of the rows.
+  void writeJson(BlockSink& out) const;
   std::size_t rowCount() const { return rowCount_; }
 
  private:
