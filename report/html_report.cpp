@@ -182,6 +182,11 @@ class PageWriter {
       if (!time || !std::isfinite(time->value)) byTime = false;
       if (byTime && step > 0 && !(time->value > steps[step - 1].totalTime->value)) byTime = false;
     }
+    // A span of times beyond the range of doubles cannot be drawn to scale.
+    if (byTime && !std::isfinite(steps.back().totalTime->value -
+                                 std::min(0.0, steps.front().totalTime->value))) {
+      byTime = false;
+    }
     byTime_ = byTime;
     xs_.resize(steps.size());
     for (std::size_t step = 0; step < steps.size(); ++step) {

@@ -90,7 +90,8 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
   Range x{0, 1};
   if (points > 0) x = {frame.xs.front(), frame.xs.back()};
   if (frame.xFromZero && x.low > 0) x.low = 0;
-  if (!(x.high > x.low)) x = {x.low - 1, x.low + 1};
+  if (!(x.high > x.low) || !std::isfinite(x.high - x.low)) x = {x.low - 1, x.low + 1};
+  if (!(x.high > x.low) || !std::isfinite(x.high - x.low)) x = {0, 1};
 
   Range y{0, 0};
   for (const ChartLine& line : lines) {
@@ -244,8 +245,14 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
       }
       // Far outside the plot (a value of a damaged file beside ordinary ones) is as good as
       // just outside it.
-      const double yPixel = std::clamp(yAt(value), plotTop - 1000, plotBottom + 1000);
-      const Point point{std::lround(xAt(frame.xs[index])), std::lround(yPixel)};
+      const double xPixel = xAt(frame.xs[index]);
+      const double yPixel = yAt(value);
+      if (!std::isfinite(xPixel) || !std::isfinite(yPixel)) {
+        flushRun();
+        continue;
+      }
+      const Point point{std::lround(std::clamp(xPixel, -1000.0, chartWidth + 1000)),
+                        std::lround(std::clamp(yPixel, plotTop - 1000, plotBottom + 1000))};
       if (!column.empty() && column.back().x != point.x) thinColumn(column, kept);
       column.push_back(point);
     }
@@ -261,11 +268,11 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
       out += "<g fill=\"" + line.colour + "\">";
       for (std::size_t index = 0; index < points; ++index) {
         const double value = index < line.values.size() ? line.values[index] : 0.0;
-        if (!std::isfinite(value)) continue;
+        if (!std::isfinite(value) || !std::isfinite(xAt(frame.xs[index]))) continue;
         out += "<circle r=\"2.5\" cx=\"";
         appendCoordinate(out, xAt(frame.xs[index]));
         out += "\" cy=\"";
-        appendCoordinate(out, yAt(value));
+        appendCoordinate(out, std::clamp(yAt(value), plotTop - 1000, plotBottom + 1000));
         out += "\"/>";
       }
       out += "</g>";

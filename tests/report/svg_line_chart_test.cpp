@@ -162,5 +162,29 @@ TEST(LineChart, OnePointAndNoPointDrawWithoutFault) {
   EXPECT_THAT(svg, HasSubstr("</svg>"));
 }
 
+// Values a damaged budget file can give: the chart is drawn, its coordinates stay small.
+TEST(LineChart, ExtremeValuesAndTimesDrawWithoutFault) {
+  constexpr double huge = std::numeric_limits<double>::max();
+  constexpr double tiny = std::numeric_limits<double>::denorm_min();
+  const std::vector<std::vector<double>> xAxes{{1, 2, 3}, {-huge, 0, huge}, {0, tiny, 2 * tiny}};
+  const std::vector<std::vector<double>> lines{
+      {huge, -huge, 0}, {tiny, 0, -tiny}, {1e-300, 1e300, 1}, {std::nan(""), huge, -huge}};
+  for (const auto& xs : xAxes) {
+    for (const bool mirrored : {false, true}) {
+      ChartFrame frame = frameOver(xs);
+      frame.mirrored = mirrored;
+      frame.minimumSpan = mirrored ? 0 : 0.1;
+      std::vector<ChartLine> chartLines;
+      for (const auto& values : lines) chartLines.push_back({"#000", values, false, "t"});
+      std::string svg;
+      appendLineChart(svg, frame, chartLines);
+      EXPECT_THAT(svg, HasSubstr("</svg>"));
+      EXPECT_LT(svg.size(), 20000u);
+      EXPECT_THAT(svg, Not(HasSubstr("nan")));
+      EXPECT_THAT(svg, Not(HasSubstr("inf")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnostelk
