@@ -34,10 +34,11 @@ Run runWhole(std::string budgetFile, const std::string& zoneFile,
   environment.files["M2.ZON"] = zoneFile;
   environment.files["M2.BUD"] = std::move(budgetFile);
   std::ostringstream errors;
-  // The budget table as well: the listing is the same with it, and damaged input must leave it
-  // whole too.
+  // The budget table and the report as well: the listing is the same with them, and damaged
+  // input must leave them whole too.
   RunSettings settings;
   settings.csvFile = "budgets.csv";
+  settings.reportFile = "report.html";
   const int status = VARNOS(environment, errors, settings);
   fuzz::checkRunOutcome(status, errors.str(), environment);
   return {status, environment.listing(), errors.str()};

@@ -64,12 +64,26 @@ void checkTable(const MemoryEnvironment& environment) {
 
 }  // namespace
 
+// A report, when the run created one, is a whole page that says whether the run stopped.
+void checkReport(int status, const MemoryEnvironment& environment) {
+  if (!environment.reportCreated()) return;
+  const std::string& page = environment.report();
+  if (!page.starts_with("<!DOCTYPE html>") || !page.ends_with("</html>\n")) {
+    reportFinding("the report must be a whole page");
+  }
+  const bool saysStopped = page.find("<b>The run stopped early.</b>") != std::string::npos;
+  if (saysStopped != (status != 0)) {
+    reportFinding("the report must say that the run stopped exactly when it did");
+  }
+}
+
 void checkRunOutcome(int status, const std::string& errors, const MemoryEnvironment& environment) {
   const std::string& listing = environment.listing();
   if (!listing.empty() && !listing.ends_with("\r\n")) {
     reportFinding("the listing must end with a complete line");
   }
   checkTable(environment);
+  checkReport(status, environment);
   const std::string& console = environment.consoleText();
   if (status == 0) {
     if (!errors.empty() || !console.empty()) {
