@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,11 +33,12 @@ TEST(NiceTicks, StepsOfOneTwoOrFiveTimesAPowerOfTen) {
 
 // The points of the path of a chart's line, in the drawing's whole units.
 std::vector<std::vector<std::pair<long, long>>> pathRuns(const std::string& svg) {
-  std::smatch match;
-  EXPECT_TRUE(
-      std::regex_search(svg, match, std::regex("<path class=\"line\"[^>]* d=\"([^\"]*)\"")));
   std::vector<std::vector<std::pair<long, long>>> runs;
-  const std::string d = match[1];
+  const std::size_t path = svg.find("<path class=\"line\"");
+  EXPECT_NE(path, std::string::npos);
+  if (path == std::string::npos) return runs;
+  const std::size_t start = svg.find(" d=\"", path) + 4;
+  const std::string d = svg.substr(start, svg.find('"', start) - start);
   std::size_t at = 0;
   bool relative = false;
   std::vector<long> numbers;
