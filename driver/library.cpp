@@ -49,6 +49,9 @@ class LibraryEnvironment final : public RunEnvironment {
   std::unique_ptr<BlockSink> createTable(const std::string& path) override {
     return disk_->createTable(path);
   }
+  std::unique_ptr<BlockSink> createReport(const std::string& path) override {
+    return disk_->createReport(path);
+  }
   void releaseOutputs() override { disk_->releaseOutputs(); }
   LineSink& console() override { return console_; }
 
