@@ -14,6 +14,8 @@ std::string inputDescription(int unit) {
       return "the budget file";
     case zoneFileUnit:
       return "the zone file";
+    case noUnit:  // the one input without a unit
+      return "the zone names file";
     default:
       return "the zone-array file";
   }

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver/command_line.h"
 #include "program_in_scratch_directory.h"
 #include "tests/example/bundled_example.h"
 
@@ -68,37 +67,43 @@ TEST_F(ProgramReport, ABadNamesFileLeavesEveryFileAsItWas) {
   EXPECT_EQ(get("report.html"), earlierFile);
 }
 
-// A report named like a file of the run would destroy it, and names that an output would
-// replace likewise: a usage error, and no file touched.
-TEST_F(ProgramReport, AnOutputNamedLikeAnotherFileOfTheRunIsRefused) {
+// A report named like a file of the run, or an output named like the zone names file, would
+// destroy it: the run stops before any output is touched.
+TEST_F(ProgramReport, AnOutputThatIsAnotherFileOfTheRunIsRefused) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"--report M2.BUD",
-       "option --report: \"M2.BUD\" is the budget file; the report needs a "
-       "name of its own"},
+       "the report \"M2.BUD\" is the budget file \"M2.BUD\": the run never writes a file it reads; "
+       "give the report a name of its own (file M2.BUD)"},
       {"--report ./M2.ZON",
-       "option --report: \"./M2.ZON\" is the zone file; the report needs a "
-       "name of its own"},
+       "the report \"./M2.ZON\" is the zone file \"M2.ZON\": the run never writes a file it reads; "
+       "give the report a name of its own (file ./M2.ZON)"},
       {"--report=M2.BAL",
-       "option --report: \"M2.BAL\" is the listing; the report needs a name "
-       "of its own"},
+       "the listing file \"M2.BAL\" is the report \"M2.BAL\": give each output a file of its own "
+       "(unit 13, file M2.BAL)"},
       {"--csv t.csv --report t.csv",
-       "option --report: \"t.csv\" is the CSV file; the report needs a name of its own"},
+       "the CSV file \"t.csv\" is the report \"t.csv\": give each output a file of its own (file "
+       "t.csv)"},
       {"--report names.txt --zone-names names.txt",
-       "option --report: \"names.txt\" is the zone names file; the report needs a name of its "
-       "own"},
+       "the report \"names.txt\" is the zone names file \"names.txt\": the run never writes a file "
+       "it reads; give the report a name of its own (file names.txt)"},
       {"--report r.html --zone-names names.txt --listing names.txt",
-       "option --listing: \"names.txt\" is the zone names file; it needs a name of its own"},
+       "the listing file \"names.txt\" is the zone names file \"names.txt\": the run never writes "
+       "a "
+       "file it reads; give the listing file a name of its own (unit 13, file names.txt)"},
       {"--report r.html --zone-names names.txt --csv names.txt",
-       "option --csv: \"names.txt\" is the zone names file; it needs a name of its own"},
+       "the CSV file \"names.txt\" is the zone names file \"names.txt\": the run never writes a "
+       "file it reads; give the CSV file a name of its own (file names.txt)"},
   };
   const std::string names = get("names.txt");
-  for (const auto& [arguments, clash] : cases) {
+  const std::string budget = get("M2.BUD");
+  for (const auto& [arguments, message] : cases) {
     SCOPED_TRACE(arguments);
     put("M2.BAL", earlierFile);
-    EXPECT_EQ(run(arguments), 2);
-    EXPECT_EQ(get("stderr.txt"), usageErrorText(clash));
+    EXPECT_EQ(run(arguments), 1);
+    EXPECT_EQ(get("stderr.txt"), "varnostelk: " + message + "\n");
     EXPECT_EQ(get("M2.BAL"), earlierFile);
     EXPECT_EQ(get("names.txt"), names);
+    EXPECT_TRUE(get("M2.BUD") == budget);
     EXPECT_FALSE(has("r.html"));
     EXPECT_FALSE(has("t.csv"));
   }
