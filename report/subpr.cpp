@@ -10,24 +10,14 @@ namespace varnostelk {
 
 namespace {
 
-// Accumulation fills only the pairs a < b; the report reads every pair from either side.
-void mirrorExchanges(ZoneFlowTally& tally, std::int32_t highestZone) {
-  auto& exchange = tally.zoneExchangeMatrix;
-  for (std::int32_t a = 0; a < highestZone; ++a) {
-    for (std::int32_t b = a + 1; b <= highestZone; ++b) {
-      exchange[b][a].in = exchange[a][b].out;
-      exchange[b][a].out = exchange[a][b].in;
-    }
-  }
-}
-
 bool exchangesWater(const FlowPair& pair) { return pair.in != 0.0 || pair.out != 0.0; }
 
 }  // namespace
 
 void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t highestZone,
            StatementSink& pages) {
-  mirrorExchanges(tally, highestZone);
+  // Accumulation fills only the pairs a < b; the report reads every pair from either side.
+  tally.mirrorExchanges(highestZone);
   // The labels are the same on every page; the flows are filled in zone by zone.
   std::vector<TermFlow> terms;
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
@@ -46,10 +36,10 @@ void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t high
       totalIn += termFlows[slot].in;
       totalOut += termFlows[slot].out;
     }
-    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
+    tally.forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
       totalIn += exchange[partner].in;
       totalOut += exchange[partner].out;
-    }
+    });
     if (totalIn == 0.0 && totalOut == 0.0) continue;
 
     for (std::size_t term = 0; term < terms.size(); ++term) {
@@ -58,10 +48,10 @@ void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t high
       terms[term].out = flow.out;
     }
     exchanges.clear();
-    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-      if (!exchangesWater(exchange[partner])) continue;
+    tally.forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
+      if (!exchangesWater(exchange[partner])) return;
       exchanges.push_back({partner, exchange[partner].in, exchange[partner].out});
-    }
+    });
     statement.zone = zone;
     statement.terms = terms;
     statement.exchanges = exchanges;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <random>
+
 #include "tests/report/report_fixture.h"
 #include "tests/worked_pages.h"
 
@@ -119,6 +122,51 @@ TEST(SUBPR, NumbersBeyondThreeColumnsShowAsAsterisks) {
   SUBPR(1000, -100, step.tally, 1, listing, blankTitle);
   EXPECT_EQ(linesContaining(listing.text(), "Flow Budget")[0],
             "     Flow Budget for Zone  1 at Time Step*** of Stress Period***");
+}
+
+TEST(SUBPR, PagesThroughTheKnownExchangePartnersAreThoseOfEveryPairBitForBit) {
+  // Zones 0, 1, ..., 120 along one row: each shares a face with the zones beside it. Amounts
+  // over 30 decades, either direction or both empty, so that the order of the additions shows.
+  constexpr std::int32_t highestZone = 120;
+  std::vector<std::int32_t> row(highestZone + 1);
+  for (std::int32_t zone = 0; zone <= highestZone; ++zone)
+    row[static_cast<std::size_t>(zone)] = zone;
+  ZoneFlowTally whole(highestZone, 50);
+  whole.clearTimeStep(highestZone);
+  std::mt19937 random(20261221);
+  const auto amount = [&] {
+    const std::int32_t pick = std::uniform_int_distribution<std::int32_t>(0, 3)(random);
+    if (pick == 0) return 0.0;
+    return std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random),
+                      std::uniform_int_distribution<std::int32_t>(-50, 50)(random));
+  };
+  const std::int32_t slot = whole.nextTermSlot++;
+  whole.termLabelList[slot] = rightAlignedLabel("WELLS");
+  for (std::int32_t zone = 0; zone < highestZone; ++zone) {
+    if (zone > 0) whole.zoneTermFlows[zone][slot] = {amount(), amount()};
+    whole.zoneExchangeMatrix[zone][zone + 1] = {amount(), amount()};
+  }
+  ZoneFlowTally sparse = whole;
+  sparse.exchangePartners = ExchangePartners::find(
+      row, GridSize{highestZone + 1, 1, 1, highestZone + 1, highestZone + 1}, highestZone);
+  ASSERT_TRUE(sparse.exchangePartners.has_value());
+
+  StringSink wholeListing;
+  StringSink sparseListing;
+  SUBPR(1, 1, whole, highestZone, wholeListing, blankTitle);
+  SUBPR(1, 1, sparse, highestZone, sparseListing, blankTitle);
+
+  EXPECT_EQ(sparseListing.text(), wholeListing.text());
+  EXPECT_NE(wholeListing.text().find("Zone 57 to 58"), std::string::npos);
+  for (std::size_t a = 0; a <= highestZone; ++a) {
+    for (std::size_t b = 0; b <= highestZone; ++b) {
+      const FlowPair& x = sparse.zoneExchangeMatrix[a][b];
+      const FlowPair& y = whole.zoneExchangeMatrix[a][b];
+      EXPECT_TRUE(std::bit_cast<std::uint64_t>(x.in) == std::bit_cast<std::uint64_t>(y.in) &&
+                  std::bit_cast<std::uint64_t>(x.out) == std::bit_cast<std::uint64_t>(y.out))
+          << "exchange " << a << ", " << b;
+    }
+  }
 }
 
 }  // namespace
