@@ -18,12 +18,16 @@ std::uint64_t limitOf(int resource) {
 
 }  // namespace
 
-bool machineCanHold(const GridSize& grid) {
+std::uint64_t runTableBytes(const GridSize& grid, int realBytes) {
   const auto cells = static_cast<std::uint64_t>(grid.cellCount);
-  // Zone number, constant-head flag and the value of a record held whole for every cell; the
-  // layer indicators, values and a piece of a layer-indicator record for every cell of a layer.
-  const std::uint64_t needed =
-      cells * (1 + 1 + 4) + static_cast<std::uint64_t>(grid.cellsPerLayer) * (4 + 4 + 4);
+  const auto real = static_cast<std::uint64_t>(realBytes);
+  // The layer indicators, and the values and a piece of a layer-indicator record.
+  const std::uint64_t layerTables = static_cast<std::uint64_t>(grid.cellsPerLayer) * (4 + 2 * real);
+  return cells * (1 + 1 + real) + layerTables;
+}
+
+bool machineCanHold(const GridSize& grid, int realBytes) {
+  const std::uint64_t needed = runTableBytes(grid, realBytes);
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages > 0 && pageSize > 0 &&

@@ -1,5 +1,7 @@
 #include "driver/program.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "common/message_text.h"
@@ -11,11 +13,15 @@ namespace varnostelk {
 
 namespace {
 
-// Help and version are the whole output; one that cannot be written is a failure.
+// Help and version are the whole output; one that cannot be written is a failure, reported
+// with the system's reason (the stream keeps none of its own, but the failed write leaves it).
 int writeAll(std::ostream& out, std::ostream& errors, const std::string& text) {
+  errno = 0;
   out << text << std::flush;
   if (out) return 0;
-  errors << "varnostelk: cannot write to standard output\n";
+  const int error = errno;
+  errors << "varnostelk: cannot write to standard output"
+         << (error != 0 ? ": " + std::string(std::strerror(error)) : std::string()) << '\n';
   return 1;
 }
 

@@ -235,7 +235,7 @@ class Run {
     grid_.layers = static_cast<std::int32_t>(layers);
     grid_.cellsPerLayer = grid_.columns * grid_.rows;
     grid_.cellCount = grid_.cellsPerLayer * grid_.layers;
-    allocateTables(sizes);
+    allocateTables(sizes, reader.realBytes());
     reader.setGrid(grid_);
     if (report_) report_->run().grid = grid_;
 
@@ -245,10 +245,10 @@ class Run {
   }
 
   // The tables for the grid, or a failure naming the grid when the machine cannot hold them.
-  void allocateTables(const std::string& sizes) {
+  void allocateTables(const std::string& sizes, int realBytes) {
     const std::string what = "not enough memory for a grid of " + std::to_string(grid_.cellCount) +
                              " cells: the first record gives " + sizes;
-    if (!machineCanHold(grid_))
+    if (!machineCanHold(grid_, realBytes))
       throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
     try {
       tables_ = std::make_unique<RunTables>(grid_);

@@ -263,6 +263,34 @@ TEST_F(ProgramProcess, ABrokenStandardOutputPipeIsReportedAndTheListingKept) {
             "written: cannot write to standard output: Broken pipe (unit 12, file M2.BUD)\n");
 }
 
+// Help and version that cannot be written (a full disk, a pipe no one reads) are a failure
+// that gives the system's reason.
+TEST_F(ProgramProcess, HelpOrVersionThatCannotBeWrittenGivesTheReason) {
+  struct Case {
+    std::string option;
+    bool brokenPipe;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"--help", false, "No space left on device"},
+                        Case{"--version", false, "No space left on device"},
+                        Case{"--version", true, "Broken pipe"}}) {
+    SCOPED_TRACE(c.option + (c.brokenPipe ? " into a broken pipe" : " onto a full disk"));
+    int status = 0;
+    if (c.brokenPipe) {
+      int pipeEnds[2];
+      ASSERT_EQ(::pipe(pipeEnds), 0);
+      ::close(pipeEnds[0]);
+      const pid_t child = start(c.option + " 2>stderr.txt </dev/null", pipeEnds[1]);
+      ::close(pipeEnds[1]);
+      status = waitFor(child);
+    } else {
+      status = runShell(c.option + " >/dev/full 2>stderr.txt </dev/null");
+    }
+    EXPECT_EQ(exitStatus(status), 1);
+    EXPECT_EQ(get("stderr.txt"), "varnostelk: cannot write to standard output: " + c.reason + "\n");
+  }
+}
+
 // A listing on a full disk after a failure of the budget file: one message names both.
 TEST_F(ProgramProcess, AFailureOnAFullDiskIsOneMessage) {
   std::string cut = smallBudget().bytes();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -154,6 +155,42 @@ TEST(Manual, TheRowsOfTheBudgetTableChapterAreTheExamplesTable) {
   const std::string zonePage =
       joined(blockAfter(page, "They come from this page of the listing"), "\n");
   EXPECT_NE(listing.find(zonePage), std::string::npos) << zonePage;
+}
+
+}  // namespace
+}  // namespace varnostelk
+
+namespace varnostelk {
+namespace {
+
+// The small example with some of its values replaced.
+std::string smallExampleBudgetWith(float storage, float rightFace, float wells) {
+  BudgetFileWriter budget(BudgetFileWriter::Grid{3, 2, 1});
+  budget.writePlainGrid(1, 1, "         STORAGE", std::vector<float>{storage, 0, 0, 0, -20, 5});
+  budget.writePlainGrid(1, 1, "   CONSTANT HEAD", std::vector<float>{30, 0, 0, 0, 0, 0});
+  budget.writePlainGrid(1, 1, "FLOW RIGHT FACE ", std::vector<float>{20, rightFace, 0, 10, -5, 0});
+  budget.writePlainGrid(1, 1, "FLOW FRONT FACE ", std::vector<float>{10, 5, 0, 0, 0, 0});
+  budget.writePlainGrid(1, 1, "           WELLS", std::vector<float>{0, 0, wells, 0, 0, 0});
+  return budget.bytes();
+}
+
+const std::string smallExampleZones = "1 2 3\nINTERNAL\n1 1 2\n1 2 0\n   1   2\n";
+
+// As "Reading the listing" says: a value that is not a number is neither inflow nor outflow,
+// so it adds to no sum and the page is the page of a 0 there; an infinite value makes its sums
+// infinite and the percent discrepancy not a number.
+TEST(Manual, AValueThatIsNotANumberIsLeftOutOfTheSums) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(listingOf(smallExampleBudgetWith(nan, nan, nan), smallExampleZones),
+            listingOf(smallExampleBudgetWith(0, 0, 0), smallExampleZones));
+
+  const std::string listing = listingOf(smallExampleBudgetWith(0, 15, -inf), smallExampleZones);
+  for (const std::string line : {"                         Total OUT = Infinity     \r\n",
+                                 "                          IN - OUT = -Infinity    \r\n",
+                                 "               Percent Discrepancy = NaN                \r\n"}) {
+    EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+  }
 }
 
 }  // namespace
