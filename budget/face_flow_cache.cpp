@@ -302,15 +302,21 @@ class DirectionFaces::ExchangeLanes {
 };
 
 void DirectionFaces::addTo(ZoneFlowTally& tally) const {
+  withVectorWidth([&](auto width) { addTo<decltype(width)::value>(tally); });
+}
+
+template <VectorWidth W>
+void DirectionFaces::addTo(ZoneFlowTally& tally) const {
+  using Sum = InOutSumOf<W>;
   // Passes 1 and 2, each exchange's sum taking its values in their order.
   ExchangeLanes lanes(*this, tally);
-  addSideBySide(lanes);
+  addSideBySide<W>(lanes);
   const std::int32_t slot = tally.constantHeadSlot;
   const float* constantHeadKept = constantHeadKept_.data();
   const std::uint32_t* addition = constantHeadAdditions_.data();
   for (const ConstantHeadRun& run : constantHeadRuns_) {
     FlowPair& target = tally.zoneTermFlows[run.zone][slot];
-    InOutSum sum(target);
+    Sum sum(target);
     for (std::uint32_t n = 0; n < run.count; ++n, ++addition) {
       sum.add(constantHeadKept[*addition & ~reversedBit], *addition >> 31);
     }

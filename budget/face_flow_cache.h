@@ -12,6 +12,7 @@
 #include "budget/term_labels.h"
 #include "budget/zone_flow_tally.h"
 #include "budget/zoned_grid.h"
+#include "common/vector_width.h"
 
 namespace varnostelk {
 
@@ -48,6 +49,9 @@ class DirectionFaces {
   void release();
 
  private:
+  // addTo() in the loops of vector width W.
+  template <VectorWidth W>
+  void addTo(ZoneFlowTally& tally) const;
   // Values of cells firstCell .. firstCell + count - 1 kept from kept index keptStart on,
   // negated when they are added in pass 2.
   struct KeptRange {

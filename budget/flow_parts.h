@@ -5,9 +5,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "budget/zone_flow_tally.h"
 #include "common/simd.h"
+#include "common/vector_width.h"
 
 namespace varnostelk {
 
@@ -24,7 +26,8 @@ inline double negativePart(double value) { return positivePart(-value); }
 // An (in, out) sum held in registers while a run of values is added to it. add(q) adds the
 // positive part of q to `in` and the negative part to `out`; addReversed(q) adds them the other
 // way round (flow whose sign counts from the other side of the face). Both sums get exactly the
-// additions the two scalar forms give, in the same order.
+// additions the two scalar forms give, in the same order. InOutSumOf<W> and TwoInOutSumsOf<W>
+// (at the end) are the forms of vector width W.
 #if defined(VARNOSTELK_SSE2)
 // values[0] and values[1] in the low half of a register (no alignment asked).
 inline __m128 loadTwo(const float* values) {
@@ -184,11 +187,6 @@ class SignSplitSum {
   // Sequences shorter than this are added as they come.
   static constexpr std::size_t worthFrom = 128;
 
-  static bool allowed() {
-    static const bool present = __builtin_cpu_supports("avx512f");
-    return present && wideRegistersAllowed();
-  }
-
   __attribute__((target("avx512f"))) static void add(InOutSum& sum, const float* values,
                                                      std::size_t count) {
     // Values of either sign wait in these until the other sign has as many, at most a block.
@@ -248,10 +246,12 @@ class SignSplitSum {
   }
 };
 #endif
-#else
-class InOutSum {
+#endif
+
+// The scalar forms, in every build.
+class ScalarInOutSum {
  public:
-  explicit InOutSum(const FlowPair& start) : in_(start.in), out_(start.out) {}
+  explicit ScalarInOutSum(const FlowPair& start) : in_(start.in), out_(start.out) {}
 
   void add(double value) {
     in_ += positivePart(value);
@@ -283,9 +283,9 @@ class InOutSum {
   double out_;
 };
 
-class TwoInOutSums {
+class ScalarTwoInOutSums {
  public:
-  TwoInOutSums(const InOutSum& a, const InOutSum& b) : a_(a), b_(b) {}
+  ScalarTwoInOutSums(const ScalarInOutSum& a, const ScalarInOutSum& b) : a_(a), b_(b) {}
 
   template <typename Value>
   void addTwoEach(const Value* a, const Value* b) {
@@ -296,15 +296,27 @@ class TwoInOutSums {
     a_.add(a);
     b_.add(b);
   }
-  void storeTo(InOutSum& a, InOutSum& b) const {
+  void storeTo(ScalarInOutSum& a, ScalarInOutSum& b) const {
     a = a_;
     b = b_;
   }
 
  private:
-  InOutSum a_;
-  InOutSum b_;
+  ScalarInOutSum a_;
+  ScalarInOutSum b_;
 };
+
+#if !defined(VARNOSTELK_SSE2)
+using InOutSum = ScalarInOutSum;
+using TwoInOutSums = ScalarTwoInOutSums;
 #endif
+
+// The forms of width W: the scalar ones, or those in SSE2 registers (which the loops of wider
+// registers start from).
+template <VectorWidth W>
+using InOutSumOf = std::conditional_t<W == VectorWidth::scalar, ScalarInOutSum, InOutSum>;
+template <VectorWidth W>
+using TwoInOutSumsOf =
+    std::conditional_t<W == VectorWidth::scalar, ScalarTwoInOutSums, TwoInOutSums>;
 
 }  // namespace varnostelk

@@ -7,6 +7,7 @@
 #include "budget/flow_parts.h"
 #include "budget/zone_flow_tally.h"
 #include "common/simd.h"
+#include "common/vector_width.h"
 
 namespace varnostelk {
 
@@ -27,25 +28,26 @@ namespace sideBySide {
 
 // The next `count` values of each of the first L lanes into its sum, the L sums side by side:
 // each still takes its values one after another, but the latency of one addition is paid
-// once for L values.
-template <int L, typename Value>
+// once for L values. The loops of vector width W.
+template <int L, typename Value, VectorWidth W>
 struct Steps;
 
 // Lanes 0 and 1 in one pair of registers, lanes 2 and 3 in another.
-template <typename Value>
-struct Steps<4, Value> {
-  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+template <typename Value, VectorWidth W>
+struct Steps<4, Value, W> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSumOf<W>, 4>& sums,
                   std::size_t count) {
+    using TwoSums = TwoInOutSumsOf<W>;
 #if defined(VARNOSTELK_AVX)
-    if (wideRegistersAllowed()) {
+    if constexpr (W >= VectorWidth::avx) {
       FourInOutSums::add<Value>(
           {lanes[0].cursor, lanes[1].cursor, lanes[2].cursor, lanes[3].cursor}, sums, count);
       for (auto& lane : lanes) lane.cursor += count;
       return;
     }
 #endif
-    TwoInOutSums first(sums[0], sums[1]);
-    TwoInOutSums second(sums[2], sums[3]);
+    TwoSums first(sums[0], sums[1]);
+    TwoSums second(sums[2], sums[3]);
     const Value* a = lanes[0].cursor;
     const Value* b = lanes[1].cursor;
     const Value* c = lanes[2].cursor;
@@ -65,12 +67,14 @@ struct Steps<4, Value> {
   }
 };
 
-template <typename Value>
-struct Steps<3, Value> {
-  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+template <typename Value, VectorWidth W>
+struct Steps<3, Value, W> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSumOf<W>, 4>& sums,
                   std::size_t count) {
-    TwoInOutSums first(sums[0], sums[1]);
-    InOutSum third = sums[2];
+    using Sum = InOutSumOf<W>;
+    using TwoSums = TwoInOutSumsOf<W>;
+    TwoSums first(sums[0], sums[1]);
+    Sum third = sums[2];
     const Value* a = lanes[0].cursor;
     const Value* b = lanes[1].cursor;
     const Value* c = lanes[2].cursor;
@@ -89,11 +93,12 @@ struct Steps<3, Value> {
   }
 };
 
-template <typename Value>
-struct Steps<2, Value> {
-  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+template <typename Value, VectorWidth W>
+struct Steps<2, Value, W> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSumOf<W>, 4>& sums,
                   std::size_t count) {
-    TwoInOutSums first(sums[0], sums[1]);
+    using TwoSums = TwoInOutSumsOf<W>;
+    TwoSums first(sums[0], sums[1]);
     const Value* a = lanes[0].cursor;
     const Value* b = lanes[1].cursor;
     std::size_t n = 0;
@@ -104,15 +109,16 @@ struct Steps<2, Value> {
   }
 };
 
-template <typename Value>
-struct Steps<1, Value> {
-  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSum, 4>& sums,
+template <typename Value, VectorWidth W>
+struct Steps<1, Value, W> {
+  static void add(std::array<BasicSumLane<Value>, 4>& lanes, std::array<InOutSumOf<W>, 4>& sums,
                   std::size_t count) {
-    InOutSum sum = sums[0];
+    using Sum = InOutSumOf<W>;
+    Sum sum = sums[0];
     const Value* a = lanes[0].cursor;
 #if defined(VARNOSTELK_AVX)
-    if constexpr (sizeof(Value) == 4) {
-      if (count >= SignSplitSum::worthFrom && SignSplitSum::allowed()) {
+    if constexpr (sizeof(Value) == 4 && W >= VectorWidth::avx512) {
+      if (count >= SignSplitSum::worthFrom) {
         SignSplitSum::add(sum, a, count);
         sums[0] = sum;
         lanes[0].cursor += count;
@@ -137,16 +143,16 @@ struct Steps<1, Value> {
 //   bool nextPiece(BasicSumLane<Value>&)  the lane's sequence's next piece; false when it has no
 //                                         more
 // Which sequences share the lanes changes only the speed, never a sum; a source that opens the
-// longest first keeps the lanes busy longest.
-template <typename Source>
+// longest first keeps the lanes busy longest. The loops are those of vector width W.
+template <VectorWidth W, typename Source>
 void addSideBySide(Source& source) {
   using Value = typename Source::Value;
+  using Sum = InOutSumOf<W>;
   std::array<BasicSumLane<Value>, 4> lanes;
-  std::array<InOutSum, 4> sums{InOutSum(FlowPair{}), InOutSum(FlowPair{}), InOutSum(FlowPair{}),
-                               InOutSum(FlowPair{})};
+  std::array<Sum, 4> sums{Sum(FlowPair{}), Sum(FlowPair{}), Sum(FlowPair{}), Sum(FlowPair{})};
   int active = 0;
   while (active < 4 && source.open(lanes[active])) {
-    sums[active] = InOutSum(*lanes[active].target);
+    sums[active] = Sum(*lanes[active].target);
     ++active;
   }
   while (active > 0) {
@@ -156,16 +162,16 @@ void addSideBySide(Source& source) {
     }
     switch (active) {
       case 4:
-        sideBySide::Steps<4, Value>::add(lanes, sums, count);
+        sideBySide::Steps<4, Value, W>::add(lanes, sums, count);
         break;
       case 3:
-        sideBySide::Steps<3, Value>::add(lanes, sums, count);
+        sideBySide::Steps<3, Value, W>::add(lanes, sums, count);
         break;
       case 2:
-        sideBySide::Steps<2, Value>::add(lanes, sums, count);
+        sideBySide::Steps<2, Value, W>::add(lanes, sums, count);
         break;
       default:
-        sideBySide::Steps<1, Value>::add(lanes, sums, count);
+        sideBySide::Steps<1, Value, W>::add(lanes, sums, count);
         break;
     }
     // A lane at the end of its sequence takes the next one, or gives its place to the last
@@ -178,7 +184,7 @@ void addSideBySide(Source& source) {
       }
       sums[k].storeTo(*lane.target);
       if (source.open(lane)) {
-        sums[k] = InOutSum(*lane.target);
+        sums[k] = Sum(*lane.target);
         ++k;
         continue;
       }

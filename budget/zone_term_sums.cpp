@@ -8,6 +8,7 @@
 #include "budget/side_by_side_sums.h"
 #include "budget/zone_scan.h"
 #include "common/simd.h"
+#include "common/vector_width.h"
 
 namespace varnostelk {
 
@@ -124,17 +125,18 @@ inline std::uint32_t nonZeroBits(const double* values) {
 // Adds the non-zero values of cells 0 .. count - 1 of `zones` and `values` into sums[zone],
 // in cell order, skipping blocks of zeros; the sum of the zone last added to stays in
 // registers until another zone's cell comes.
-template <typename Zone, typename Value>
+template <VectorWidth W, typename Zone, typename Value>
 void addNonZero(const Zone* zones, const Value* values, std::size_t count, FlowPair* sums) {
+  using Sum = InOutSumOf<W>;
   std::size_t zone = 0;  // of `sum`; 0 while none is open
-  InOutSum sum(FlowPair{});
+  Sum sum(FlowPair{});
   const auto visit = [&](std::size_t cell) {
     const auto cellZone = static_cast<std::size_t>(zones[cell]);
     if (cellZone == 0) return;
     if (cellZone != zone) {
       if (zone != 0) sum.storeTo(sums[zone]);
       zone = cellZone;
-      sum = InOutSum(sums[zone]);
+      sum = Sum(sums[zone]);
     }
     sum.add(values[cell]);
   };
@@ -152,9 +154,9 @@ void addNonZero(const Zone* zones, const Value* values, std::size_t count, FlowP
 }
 
 // Adds `count` values in order into pair.
-template <typename Value>
+template <VectorWidth W, typename Value>
 void addRun(const Value* values, std::size_t count, FlowPair& pair) {
-  InOutSum sum(pair);
+  InOutSumOf<W> sum(pair);
   std::size_t n = 0;
   for (; n + 2 <= count; n += 2) sum.addTwo(values + n);
   if (n < count) sum.add(values[n]);
@@ -196,12 +198,18 @@ void ZoneTermSums::start(const ZoneFlowTally& tally, std::int32_t slot) {
 template <typename Zone, typename Value>
 void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const Value> values) {
   if (values.empty()) return;
+  withVectorWidth([&](auto width) { addPiece<decltype(width)::value>(zones, firstCell, values); });
+}
+
+template <VectorWidth W, typename Zone, typename Value>
+void ZoneTermSums::addPiece(const Zone* zones, std::size_t firstCell,
+                            std::span<const Value> values) {
   if (mostlyZero(values)) {
-    addNonZero(zones + firstCell, values.data(), values.size(), sums_.data());
+    addNonZero<W>(zones + firstCell, values.data(), values.size(), sums_.data());
     return;
   }
   if (!runs_.empty()) {
-    addByZoneRuns(firstCell, values);
+    addByZoneRuns<W>(firstCell, values);
     return;
   }
   const Zone* chunkZones = zones + firstCell;
@@ -210,7 +218,7 @@ void ZoneTermSums::add(const Zone* zones, std::size_t firstCell, std::span<const
   while (start < count) {
     const std::size_t end = endOfZoneRun(chunkZones, start, count);
     const auto zone = static_cast<std::size_t>(chunkZones[start]);
-    if (zone != 0) addRun(values.data() + start, end - start, sums_[zone]);
+    if (zone != 0) addRun<W>(values.data() + start, end - start, sums_[zone]);
     start = end;
   }
 }
@@ -255,7 +263,7 @@ class ZoneTermSums::ZoneLanes {
   std::size_t nextZone_ = 0;
 };
 
-template <typename Value>
+template <VectorWidth W, typename Value>
 void ZoneTermSums::addByZoneRuns(std::size_t firstCell, std::span<const Value> values) {
   const std::size_t end = firstCell + values.size();
   // The run that holds firstCell: the last one that starts at or before it.
@@ -283,7 +291,7 @@ void ZoneTermSums::addByZoneRuns(std::size_t firstCell, std::span<const Value> v
     return cellsInPiece_[a] != cellsInPiece_[b] ? cellsInPiece_[a] > cellsInPiece_[b] : a < b;
   });
   ZoneLanes<Value> lanes(*this, firstCell, end, values.data());
-  addSideBySide(lanes);
+  addSideBySide<W>(lanes);
   // Each zone goes on from its last run here when that run goes on past the piece.
   for (const std::uint32_t zone : zonesInPiece_) {
     const std::uint32_t last = nextRun_[zone] + runsInPiece_[zone] - 1;

@@ -7,6 +7,7 @@
 
 #include "budget/zone_flow_tally.h"
 #include "budget/zone_runs.h"
+#include "common/vector_width.h"
 
 namespace varnostelk {
 
@@ -18,7 +19,8 @@ namespace varnostelk {
 //
 // A piece that is mostly zero is summed visiting only its non-zero values; any other piece is
 // summed zone by zone, four zones side by side, along the runs of each zone (found once for
-// the zone grid) or, without runs, run after run of the zone grid.
+// the zone grid) or, without runs, run after run of the zone grid. Each piece is summed in the
+// loops of the run's vector width.
 class ZoneTermSums {
  public:
   // runs: those of the zone grid with their end mark, or none when there are too many.
@@ -45,7 +47,10 @@ class ZoneTermSums {
   template <typename Value>
   class ZoneLanes;
 
-  template <typename Value>
+  // add() in the loops of vector width W.
+  template <VectorWidth W, typename Zone, typename Value>
+  void addPiece(const Zone* zones, std::size_t firstCell, std::span<const Value> values);
+  template <VectorWidth W, typename Value>
   void addByZoneRuns(std::size_t firstCell, std::span<const Value> values);
 
   std::span<const ZoneRun> runs_;

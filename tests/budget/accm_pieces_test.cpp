@@ -9,14 +9,15 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "budget/accm.h"
 #include "budget/accumulation_state.h"
-#include "common/simd.h"
 #include "common/zone_grid.h"
 #include "tests/budget/accm_fixture.h"
 #include "tests/budget/plain_accumulation.h"
+#include "tests/budget/vector_widths.h"
 
 namespace varnostelk {
 namespace {
@@ -57,8 +58,15 @@ struct PiecesCase {
   int realBytes;  // of the records' values
 };
 
-class AccmPiecesTest : public ::testing::TestWithParam<PiecesCase> {
+// A zoning in the loops of a vector width.
+class AccmPiecesTest : public ::testing::TestWithParam<std::tuple<PiecesCase, VectorWidth>> {
  protected:
+  void SetUp() override {
+    if (!width_.use(std::get<1>(GetParam()))) {
+      GTEST_SKIP() << whyNotRunnable(std::get<1>(GetParam()));
+    }
+  }
+
   AccmPiecesTest() {
     grid = makeGrid(40, 30, 12);
     cells = static_cast<std::size_t>(grid.cellCount);
@@ -81,7 +89,8 @@ class AccmPiecesTest : public ::testing::TestWithParam<PiecesCase> {
     wideZones = ZoneGrid(cells);
     wideZones.fill(0, 1, 300);
     wideZones.store(0, zones);
-    const ZonedGridLimits limits{GetParam().keptLimit, GetParam().keptLimit};
+    const std::size_t keptLimit = std::get<0>(GetParam()).keptLimit;
+    const ZonedGridLimits limits{keptLimit, keptLimit};
     state = std::make_unique<AccumulationState>(zones, grid, limits);
     narrowState = std::make_unique<AccumulationState>(narrowZones, grid, limits);
     wideState = std::make_unique<AccumulationState>(wideZones, grid, limits);
@@ -138,7 +147,7 @@ class AccmPiecesTest : public ::testing::TestWithParam<PiecesCase> {
 
   // Three rounds of ordinary and face-flow records after a constant-head record.
   void expectThePlainSums() {
-    if (GetParam().realBytes == 8) {
+    if (std::get<0>(GetParam()).realBytes == 8) {
       expectThePlainSumsOf<double>();
     } else {
       expectThePlainSumsOf<float>();
@@ -161,21 +170,8 @@ class AccmPiecesTest : public ::testing::TestWithParam<PiecesCase> {
   std::unique_ptr<AccumulationState> wideState;
   std::unique_ptr<PlainAccumulation> plain;
   std::mt19937 random{20261221};
+  ScopedVectorWidth width_;
 };
-
-#if defined(VARNOSTELK_AVX)
-// The SSE2 form of the loops that also have an AVX form, while an object of this lives.
-class WithoutWideRegisters {
- public:
-  WithoutWideRegisters() : before_(wideRegistersAllowed()) { wideRegistersAllowed() = false; }
-  ~WithoutWideRegisters() { wideRegistersAllowed() = before_; }
-  WithoutWideRegisters(const WithoutWideRegisters&) = delete;
-  WithoutWideRegisters& operator=(const WithoutWideRegisters&) = delete;
-
- private:
-  bool before_;
-};
-#endif
 
 template <typename Value>
 void AccmPiecesTest::expectThePlainSumsOf() {
@@ -207,21 +203,17 @@ void AccmPiecesTest::expectThePlainSumsOf() {
 
 TEST_P(AccmPiecesTest, GivesThePlainSumsBitForBit) { expectThePlainSums(); }
 
-#if defined(VARNOSTELK_AVX)
-TEST_P(AccmPiecesTest, GivesThePlainSumsBitForBitWithoutWideRegisters) {
-  const WithoutWideRegisters sse2Only;
-  expectThePlainSums();
-}
-#endif
-
-INSTANTIATE_TEST_SUITE_P(Zonings, AccmPiecesTest,
-                         ::testing::Values(PiecesCase{"RunsAndFacesKept", 0, 4},
-                                           PiecesCase{"OverTheZoneGrid", 1, 4},
-                                           PiecesCase{"RunsAndFacesKeptEightByte", 0, 8},
-                                           PiecesCase{"OverTheZoneGridEightByte", 1, 8}),
-                         [](const ::testing::TestParamInfo<PiecesCase>& instance) {
-                           return instance.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Zonings, AccmPiecesTest,
+    ::testing::Combine(::testing::Values(PiecesCase{"RunsAndFacesKept", 0, 4},
+                                         PiecesCase{"OverTheZoneGrid", 1, 4},
+                                         PiecesCase{"RunsAndFacesKeptEightByte", 0, 8},
+                                         PiecesCase{"OverTheZoneGridEightByte", 1, 8}),
+                       ::testing::ValuesIn(allVectorWidths)),
+    [](const ::testing::TestParamInfo<std::tuple<PiecesCase, VectorWidth>>& instance) {
+      return std::get<0>(instance.param).name + "_" +
+             std::string(vectorWidthName(std::get<1>(instance.param)));
+    });
 
 }  // namespace
 }  // namespace varnostelk

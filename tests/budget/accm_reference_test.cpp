@@ -6,15 +6,24 @@
 
 #include "tests/budget/accm_fixture.h"
 #include "tests/budget/plain_accumulation.h"
+#include "tests/budget/vector_widths.h"
 
 namespace varnostelk {
 namespace {
 
-class AccmReferenceTest : public AccmTest {};
+// In the loops of every vector width.
+class AccmReferenceTest : public AccmTest, public ::testing::WithParamInterface<VectorWidth> {
+ protected:
+  void SetUp() override {
+    if (!width_.use(GetParam())) GTEST_SKIP() << whyNotRunnable(GetParam());
+  }
+
+  ScopedVectorWidth width_;
+};
 
 const TermLabel faceLabels[3] = {flowRightFaceLabel, flowFrontFaceLabel, flowLowerFaceLabel};
 
-TEST_F(AccmReferenceTest, RandomGridsGiveTheSameSumsBitForBit) {
+TEST_P(AccmReferenceTest, RandomGridsGiveTheSameSumsBitForBit) {
   std::mt19937 random(20240607);
   const GridSize sizes[] = {makeGrid(7, 5, 4), makeGrid(1, 6, 5), makeGrid(9, 1, 3),
                             makeGrid(4, 3, 1), makeGrid(2, 2, 2), makeGrid(40, 30, 3)};
@@ -70,6 +79,9 @@ TEST_F(AccmReferenceTest, RandomGridsGiveTheSameSumsBitForBit) {
     expectBitForBit(tally, expected);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(VectorWidths, AccmReferenceTest, ::testing::ValuesIn(allVectorWidths),
+                         vectorWidthTestName);
 
 }  // namespace
 }  // namespace varnostelk

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "budget/accm.h"
@@ -21,6 +22,7 @@
 #include "common/zone_grid.h"
 #include "tests/budget/accm_fixture.h"
 #include "tests/budget/plain_accumulation.h"
+#include "tests/budget/vector_widths.h"
 #include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk {
@@ -39,10 +41,13 @@ struct Scenario {
   std::size_t keptLimit = 0;
 };
 
-class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
+// A scenario in the loops of a vector width.
+class StreamedAccumulation : public ::testing::TestWithParam<std::tuple<Scenario, VectorWidth>> {
  protected:
   void SetUp() override {
-    const Scenario& s = GetParam();
+    const Scenario& s = std::get<0>(GetParam());
+    const VectorWidth width = std::get<1>(GetParam());
+    if (!width_.use(width)) GTEST_SKIP() << whyNotRunnable(width);
     grid = makeGrid(s.columns, s.rows, s.layers);
     cells = static_cast<std::size_t>(grid.cellCount);
     zones.resize(cells);
@@ -300,6 +305,7 @@ class StreamedAccumulation : public ::testing::TestWithParam<Scenario> {
   ZoneFlowTally inMemory;
   ZoneFlowTally expected;
   std::mt19937 random{20240815};
+  ScopedVectorWidth width_;
 };
 
 TEST_P(StreamedAccumulation, GivesThePlainSumsBitForBit) {
@@ -324,24 +330,29 @@ TEST_P(StreamedAccumulation, GivesThePlainSumsBitForBit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grids, StreamedAccumulation,
-    ::testing::Values(
-        // 76,921 cells: a little more than the 65,536 values of one view.
-        Scenario{"ZoneBlocks", 97, 61, 13, Zoning::blocks},
-        // Exactly two views of values, the data part starting inside the first.
-        Scenario{"TwoBuffers", 64, 32, 64, Zoning::blocks},
-        // One layer: lower faces have no neighbour.
-        Scenario{"OneLayer", 300, 250, 1, Zoning::blocks},
-        // One column of 70,001 layers: only lower faces, one cell per layer.
-        Scenario{"OneColumn", 1, 1, 70001, Zoning::blocks},
-        Scenario{"Small", 5, 4, 3, Zoning::blocks},
-        Scenario{"RandomZones", 97, 61, 13, Zoning::random},
-        // Too little room to keep faces or zone runs: every record goes over the whole grid.
-        Scenario{"RandomZonesWholeGrid", 97, 61, 13, Zoning::random, 1},
-        Scenario{"ZoneBlocksWholeGrid", 97, 61, 13, Zoning::blocks, 1},
-        // Room for the faces of some directions only: once a direction needs more, every
-        // face-flow record from then on is held whole.
-        Scenario{"ZoneBlocksFacesRunOut", 97, 61, 13, Zoning::blocks, 30000}),
-    [](const ::testing::TestParamInfo<Scenario>& instance) { return instance.param.name; });
+    ::testing::Combine(
+        ::testing::Values(
+            // 76,921 cells: a little more than the 65,536 values of one view.
+            Scenario{"ZoneBlocks", 97, 61, 13, Zoning::blocks},
+            // Exactly two views of values, the data part starting inside the first.
+            Scenario{"TwoBuffers", 64, 32, 64, Zoning::blocks},
+            // One layer: lower faces have no neighbour.
+            Scenario{"OneLayer", 300, 250, 1, Zoning::blocks},
+            // One column of 70,001 layers: only lower faces, one cell per layer.
+            Scenario{"OneColumn", 1, 1, 70001, Zoning::blocks},
+            Scenario{"Small", 5, 4, 3, Zoning::blocks},
+            Scenario{"RandomZones", 97, 61, 13, Zoning::random},
+            // Too little room to keep faces or zone runs: every record goes over the whole grid.
+            Scenario{"RandomZonesWholeGrid", 97, 61, 13, Zoning::random, 1},
+            Scenario{"ZoneBlocksWholeGrid", 97, 61, 13, Zoning::blocks, 1},
+            // Room for the faces of some directions only: once a direction needs more, every
+            // face-flow record from then on is held whole.
+            Scenario{"ZoneBlocksFacesRunOut", 97, 61, 13, Zoning::blocks, 30000}),
+        ::testing::ValuesIn(allVectorWidths)),
+    [](const ::testing::TestParamInfo<std::tuple<Scenario, VectorWidth>>& instance) {
+      return std::get<0>(instance.param).name + "_" +
+             std::string(vectorWidthName(std::get<1>(instance.param)));
+    });
 
 }  // namespace
 }  // namespace varnostelk

@@ -44,7 +44,7 @@ void expectSameBits(const FlowPair& got, const FlowPair& expected) {
 }
 
 TEST(SignSplitSum, GivesTheSumsOfAddingInOrder) {
-  if (!SignSplitSum::allowed()) GTEST_SKIP() << "no AVX-512 on this processor";
+  if (!canUseVectorWidth(VectorWidth::avx512)) GTEST_SKIP() << "no AVX-512 on this processor";
   std::mt19937 random(20261221);
   const float special[] = {0.0f,
                            -0.0f,

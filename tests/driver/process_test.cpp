@@ -11,10 +11,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/vector_width.h"
 #include "driver/run_test_support.h"
 #include "program_in_scratch_directory.h"
 
@@ -34,8 +37,13 @@ class ProgramProcess : public ProgramInScratchDirectory {
   // Starts `redirections` of the program in the scratch directory under sh, standard output
   // on `standardOutput` when that is given; returns the process id.
   pid_t start(const std::string& redirections, int standardOutput = -1) {
-    const std::string command =
-        "cd '" + directory_.string() + "' && exec '" VARNOSTELK_BINARY "' " + redirections;
+    return start("", redirections, standardOutput);
+  }
+  // With `environment` (NAME=VALUE ...) set for the program.
+  pid_t start(const std::string& environment, const std::string& redirections,
+              int standardOutput = -1) {
+    const std::string command = "cd '" + directory_.string() + "' && " + environment +
+                                " exec '" VARNOSTELK_BINARY "' " + redirections;
     const pid_t child = ::fork();
     if (child == 0) {
       if (standardOutput >= 0) ::dup2(standardOutput, 1);
@@ -52,6 +60,9 @@ class ProgramProcess : public ProgramInScratchDirectory {
     return status;
   }
   int runShell(const std::string& redirections) { return waitFor(start(redirections)); }
+  int runShell(const std::string& environment, const std::string& redirections) {
+    return waitFor(start(environment, redirections));
+  }
 };
 
 int exitStatus(int waitStatus) { return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1; }
@@ -289,6 +300,38 @@ TEST_F(ProgramProcess, HelpOrVersionThatCannotBeWrittenGivesTheReason) {
     EXPECT_EQ(exitStatus(status), 1);
     EXPECT_EQ(get("stderr.txt"), "varnostelk: cannot write to standard output: " + c.reason + "\n");
   }
+}
+
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bundled example in the loops of every vector width the machine runs, chosen with
+// VARNOSTELK_VECTOR_WIDTH: the expected listing each time. A name that is no width is refused
+// before any file is touched.
+TEST_F(ProgramProcess, EveryVectorWidthWritesTheSameListing) {
+  const fs::path example = fs::path(VARNOSTELK_SOURCE_DIR) / "examples" / "flow-model";
+  const std::string expected = fileBytes(example / "expected" / "M2.BAL");
+  put("M2.BUD", fileBytes(example / "compact" / "M2.BUD"));
+  put("M2.ZON", fileBytes(example / "M2.ZON"));
+  put("layer3.zon", fileBytes(example / "layer3.zon"));
+  for (const VectorWidth width : allVectorWidths) {
+    if (!canUseVectorWidth(width)) continue;
+    const std::string name(vectorWidthName(width));
+    SCOPED_TRACE(name);
+    fs::remove(directory_ / "M2.BAL");
+    EXPECT_EQ(exitStatus(runShell("VARNOSTELK_VECTOR_WIDTH=" + name, "2>stderr.txt </dev/null")),
+              0);
+    EXPECT_EQ(get("stderr.txt"), "");
+    EXPECT_TRUE(get("M2.BAL") == expected);
+  }
+  fs::remove(directory_ / "M2.BAL");
+  EXPECT_EQ(exitStatus(runShell("VARNOSTELK_VECTOR_WIDTH=wide", "2>stderr.txt </dev/null")), 2);
+  EXPECT_EQ(get("stderr.txt"),
+            "varnostelk: VARNOSTELK_VECTOR_WIDTH=\"wide\" names no vector width: it is one of "
+            "scalar, sse2, avx, avx512\n");
+  EXPECT_FALSE(has("M2.BAL"));
 }
 
 // A listing on a full disk after a failure of the budget file: one message names both.
