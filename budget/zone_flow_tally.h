@@ -32,6 +32,10 @@ struct ZoneFlowTally {
   // When known, the only pairs of zones the exchange matrix holds water for (those whose cells
   // share a face); every other entry stays zero. Without them every pair is looked at.
   std::optional<ExchangePartners> exchangePartners;
+  // Set when accumulation fills both halves of the exchange matrix, each zone its own side
+  // (budget files whose connection flows are stored per cell); otherwise only the pairs a < b
+  // are filled and the report mirrors them.
+  bool exchangesFromBothSides = false;
 
   // The highest zone and the slot count the tables are sized for.
   std::int32_t highestZone() const {

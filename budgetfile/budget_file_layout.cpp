@@ -205,4 +205,12 @@ std::string foreignLayoutMessage(BudgetFileLayout layout) {
          "order, with 4-byte or 8-byte reals";
 }
 
+bool fitsSinglePrecisionLayout(const ByteSource& file) {
+  try {
+    return fitsLayout(file, false, 4);
+  } catch (const RunFailure&) {
+    return true;
+  }
+}
+
 }  // namespace varnostelk

@@ -28,6 +28,10 @@ enum class BudgetFileLayout {
 // fails here, is single precision: its reading will meet the failure where it lies.
 BudgetFileLayout detectBudgetFileLayout(const ByteSource& file);
 
+// Whether the file reads with 4-byte reals as detectBudgetFileLayout decides it (the first
+// record followed by the next header of the same grid, or by the end of the file).
+bool fitsSinglePrecisionLayout(const ByteSource& file);
+
 // 4 or 8.
 int realBytesOf(BudgetFileLayout layout);
 bool isReadableLayout(BudgetFileLayout layout);

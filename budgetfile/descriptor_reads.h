@@ -20,7 +20,9 @@ inline constexpr std::size_t fileReadBufferBytes = 256 * 1024;
 
 // How messages name a file of the run that is read as bytes.
 inline std::string fileDescription(int unit) {
-  return unit == budgetFileUnit ? "the budget file" : "the file";
+  if (unit == budgetFileUnit) return "the budget file";
+  if (unit == gridFileUnit) return "the binary grid file";
+  return "the file";
 }
 
 // "cannot read the budget file: Input/output error (unit 12, file M2.BUD, byte offset 40)"

@@ -18,5 +18,6 @@ inline constexpr int zoneFileUnit = 10;
 inline constexpr int externalFileUnit = 11;
 inline constexpr int budgetFileUnit = 12;
 inline constexpr int listingFileUnit = 13;
+inline constexpr int gridFileUnit = 14;
 
 }  // namespace varnostelk

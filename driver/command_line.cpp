@@ -51,6 +51,10 @@ constexpr ValueOption valueOptions[] = {
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.budgetFile, value);
      }},
+    {"grid", "FILE", "read the budget file in the newer layout, with this grid file",
+     [](RunSettings& settings, std::string_view value) {
+       return storeFileName(settings.gridFile, value);
+     }},
     {"zones", "FILE", "the zone file to read (default M2.ZON)",
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.zoneFile, value);

@@ -11,6 +11,9 @@ namespace varnostelk {
 // and the default capacities.
 struct RunSettings {
   std::string budgetFile = "M2.BUD";
+  // The binary grid file of a budget file of the newer layout; with it the budget file is read
+  // in that layout. None when empty.
+  std::string gridFile;
   std::string zoneFile = "M2.ZON";
   std::string listingFile = "M2.BAL";
   // The budget table to write besides the listing; none when empty.

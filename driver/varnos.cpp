@@ -12,9 +12,12 @@
 
 #include "budget/accm.h"
 #include "budget/accumulation_state.h"
+#include "budget/connection_budget.h"
 #include "budget/zone_flow_tally.h"
+#include "budgetfile/binary_grid_file.h"
 #include "budgetfile/budget_file_layout.h"
 #include "budgetfile/budget_reader.h"
+#include "budgetfile/newer_budget_reader.h"
 #include "common/grid_size.h"
 #include "common/large_table.h"
 #include "common/limits.h"
@@ -138,7 +141,16 @@ class Run {
     if (!budgetFile_) budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
     ByteSource* budgetFile = budgetFile_.get();
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
+    if (!settings_.gridFile.empty()) return executeWithGridFile(*budgetFile);
     const BudgetFileLayout layout = detectBudgetFileLayout(*budgetFile);
+    if (layout == BudgetFileLayout::singlePrecision && !fitsSinglePrecisionLayout(*budgetFile) &&
+        looksLikeNewerLayout(*budgetFile)) {
+      throw fileFailureAtOffset(
+          "the budget file is of the newer layout (8-byte reals, connection flows given with a "
+          "binary grid file, lists naming model and package); name its binary grid file with "
+          "--grid FILE",
+          budgetFileUnit, settings_.budgetFile, 0);
+    }
     if (!isReadableLayout(layout)) {
       throw fileFailureAtOffset(foreignLayoutMessage(layout), budgetFileUnit, settings_.budgetFile,
                                 0);
@@ -160,6 +172,98 @@ class Run {
   StatementSink& statements() { return statements_; }
 
  private:
+  // A budget file of the newer layout: the grid and its connections come from the binary grid
+  // file, named in the listing after the budget file.
+  int executeWithGridFile(ByteSource& budgetFile) {
+    auto gridFile = environment_.openBytes(settings_.gridFile, gridFileUnit);
+    writeFileName(" The binary grid file is:", settings_.gridFile);
+    const BinaryGrid grid = readBinaryGridFile(*gridFile);
+    NewerBudgetReader reader(budgetFile);
+    if (!reader.readRecord()) reportEmptyBudgetFile(reader.offset());
+    reader.rewind();
+    setGridFromGridFile(grid);
+    stopIfRequested();
+    readZones();
+    readNewerRecords(reader, grid);
+    listing_->flush();
+    return 0;
+  }
+
+  void setGridFromGridFile(const BinaryGrid& grid) {
+    static const EditLayout gridLine =
+        EditLayout::parse("(1X, I3, \" layers\", I10, \" rows\", I10, \" columns\")");
+    static const EditLayout blankText = EditLayout::parse("(1X, A)");
+    writeFree(*listing_);
+    writeLayout(*listing_, gridLine, {grid.layers, grid.rows, grid.columns});
+    gridSource_ = "the binary grid file";
+    if (grid.cellCount > settings_.capacities.maxCells) {
+      throw fileFailureAtOffset("grid of " + std::to_string(grid.cellCount) +
+                                    " cells exceeds the limit of " +
+                                    std::to_string(settings_.capacities.maxCells) + " cells" +
+                                    raiseLimitHint(grid.cellCount, largestMaxCells, "--max-cells"),
+                                gridFileUnit, settings_.gridFile, 0);
+    }
+    grid_.columns = grid.columns;
+    grid_.rows = grid.rows;
+    grid_.layers = grid.layers;
+    grid_.cellsPerLayer = grid.columns * grid.rows;
+    grid_.cellCount = grid.cellCount;
+    allocateTables("the binary grid file gives " + std::to_string(grid.layers) + " layers, " +
+                       std::to_string(grid.rows) + " rows and " + std::to_string(grid.columns) +
+                       " columns",
+                   8, gridFileUnit, settings_.gridFile, 0);
+    if (report_) report_->run().grid = grid_;
+    writeFree(*listing_);
+    writeLayout(*listing_, blankText, {std::string_view()});
+  }
+
+  void readNewerRecords(NewerBudgetReader& reader, const BinaryGrid& grid) {
+    ZoneFlowTally& tally = *tables_->tally;
+    tally.exchangesFromBothSides = true;
+    ConnectionBudget budget(grid, tables_->zoneGrid, tables_->highestZone);
+    std::int32_t currentTimeStep = 0;
+    std::int32_t currentStressPeriod = 0;
+    std::optional<StoredTime> currentTotalTime;
+    bool timeStepOpen = false;
+    while (const auto record = reader.readRecord()) {
+      stopIfRequested();
+      const BudgetRecordHeader& header = record->header;
+      if (header.timeStep != currentTimeStep || header.stressPeriod != currentStressPeriod) {
+        if (timeStepOpen) {
+          budget.finishTimeStep(tally, reader);
+          if (currentTimeStep != 0 && currentStressPeriod != 0) {
+            report(currentTimeStep, currentStressPeriod, currentTotalTime);
+          }
+        }
+        currentTimeStep = header.timeStep;
+        currentStressPeriod = header.stressPeriod;
+        currentTotalTime = StoredTime{record->totalTime, true};
+        timeStepOpen = true;
+        tally.clearTimeStep(tables_->highestZone);
+      }
+      if (!timeStepOpen) {
+        reader.skipData();
+        continue;
+      }
+      const int slots = slotsTakenBy(classifyNewerRecord(*record));
+      if (tally.nextTermSlot + slots - 1 > settings_.capacities.maxTermSlots) {
+        throw fileFailureAtOffset("more than " + std::to_string(settings_.capacities.maxTermSlots) +
+                                      " budget terms in time step " +
+                                      std::to_string(currentTimeStep) + " of stress period " +
+                                      std::to_string(currentStressPeriod) + " (record " +
+                                      quotedForMessage(labelText(header.termLabel)) + ")" +
+                                      raiseLimitHint(settings_.capacities.maxTermSlots + 1,
+                                                     largestMaxTermSlots, "--max-terms"),
+                                  budgetFileUnit, settings_.budgetFile, record->offset);
+      }
+      budget.add(tally, *record, reader);
+    }
+    if (timeStepOpen) {
+      budget.finishTimeStep(tally, reader);
+      report(currentTimeStep, currentStressPeriod, currentTotalTime);
+    }
+  }
+
   // The console line that has always marked an empty budget file, then the failure that every
   // stopped run reports on standard error.
   [[noreturn]] void reportEmptyBudgetFile(std::uint64_t size) {
@@ -235,7 +339,8 @@ class Run {
     grid_.layers = static_cast<std::int32_t>(layers);
     grid_.cellsPerLayer = grid_.columns * grid_.rows;
     grid_.cellCount = grid_.cellsPerLayer * grid_.layers;
-    allocateTables(sizes, reader.realBytes());
+    allocateTables("the first record gives " + sizes, reader.realBytes(), budgetFileUnit,
+                   settings_.budgetFile, 24);
     reader.setGrid(grid_);
     if (report_) report_->run().grid = grid_;
 
@@ -245,15 +350,15 @@ class Run {
   }
 
   // The tables for the grid, or a failure naming the grid when the machine cannot hold them.
-  void allocateTables(const std::string& sizes, int realBytes) {
-    const std::string what = "not enough memory for a grid of " + std::to_string(grid_.cellCount) +
-                             " cells: the first record gives " + sizes;
-    if (!machineCanHold(grid_, realBytes))
-      throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
+  void allocateTables(const std::string& sizes, int realBytes, int unit, const std::string& file,
+                      std::uint64_t offset) {
+    const std::string what =
+        "not enough memory for a grid of " + std::to_string(grid_.cellCount) + " cells: " + sizes;
+    if (!machineCanHold(grid_, realBytes)) throw fileFailureAtOffset(what, unit, file, offset);
     try {
       tables_ = std::make_unique<RunTables>(grid_);
     } catch (const std::bad_alloc&) {
-      throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
+      throw fileFailureAtOffset(what, unit, file, offset);
     }
   }
 
@@ -271,8 +376,8 @@ class Run {
     if (sizes[0] != grid_.layers || sizes[1] != grid_.rows || sizes[2] != grid_.columns) {
       throw fileFailureAtLine("the zone file is for a grid of " + std::to_string(sizes[0]) +
                                   " layers, " + std::to_string(sizes[1]) + " rows and " +
-                                  std::to_string(sizes[2]) + " columns, but the budget file has " +
-                                  std::to_string(grid_.layers) + " layers, " +
+                                  std::to_string(sizes[2]) + " columns, but " + gridSource_ +
+                                  " has " + std::to_string(grid_.layers) + " layers, " +
                                   std::to_string(grid_.rows) + " rows and " +
                                   std::to_string(grid_.columns) + " columns",
                               zoneFileUnit, settings_.zoneFile, zoneFile->lineNumber());
@@ -401,6 +506,8 @@ class Run {
   StatementFanOut statements_;
   std::unique_ptr<RunTables> tables_;
   GridSize grid_;
+  // What fixed the grid, as the zone file's check names it.
+  std::string gridSource_ = "the budget file";
 };
 
 }  // namespace

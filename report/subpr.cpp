@@ -16,8 +16,9 @@ bool exchangesWater(const FlowPair& pair) { return pair.in != 0.0 || pair.out !=
 
 void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t highestZone,
            StatementSink& pages) {
-  // Accumulation fills only the pairs a < b; the report reads every pair from either side.
-  tally.mirrorExchanges(highestZone);
+  // Accumulation fills only the pairs a < b, unless each zone counted its own side; the report
+  // reads every pair from either side.
+  if (!tally.exchangesFromBothSides) tally.mirrorExchanges(highestZone);
   // The labels are the same on every page; the flows are filled in zone by zone.
   std::vector<TermFlow> terms;
   for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {

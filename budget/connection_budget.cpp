@@ -1,0 +1,364 @@
+#include "budget/connection_budget.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "budget/flow_parts.h"
+#include "common/message_text.h"
+
+namespace varnostelk {
+
+namespace {
+
+constexpr std::size_t maxConstantHeadRecords = 255;
+
+std::string_view trimmedText(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view labelOf(const NewerRecord& record) {
+  return trimmedText(labelText(record.header.termLabel));
+}
+
+TermLabel rightJustified(std::string_view text) {
+  TermLabel label;
+  label.fill(' ');
+  const std::size_t n = std::min(text.size(), label.size());
+  std::copy_n(text.end() - static_cast<std::ptrdiff_t>(n), n,
+              label.end() - static_cast<std::ptrdiff_t>(n));
+  return label;
+}
+
+constexpr std::string_view connectionLabel = "FLOW-JA-FACE";
+
+}  // namespace
+
+NewerTermKind classifyNewerRecord(const NewerRecord& record) {
+  const std::string_view label = labelOf(record);
+  if (label.starts_with("DATA-")) return NewerTermKind::notFlow;
+  if (record.storageForm == 1) {
+    return label == connectionLabel ? NewerTermKind::connectionFlows : NewerTermKind::cellValues;
+  }
+  if (label == connectionLabel) return NewerTermKind::exchange;
+  if (label == "CHD") return NewerTermKind::constantHead;
+  return NewerTermKind::packageList;
+}
+
+int slotsTakenBy(NewerTermKind kind) {
+  switch (kind) {
+    case NewerTermKind::connectionFlows:
+    case NewerTermKind::notFlow:
+      return 0;
+    case NewerTermKind::exchange:
+      return 2;
+    default:
+      return 1;
+  }
+}
+
+TermLabel newerTermLabel(const NewerRecord& record, NewerTermKind kind) {
+  const std::string_view label = labelOf(record);
+  const bool byPackage = kind == NewerTermKind::constantHead || kind == NewerTermKind::exchange ||
+                         (kind == NewerTermKind::packageList && !label.ends_with("-TO-MVR"));
+  if (!byPackage) return rightJustified(label);
+  // A package's record names it fourth (after its model, twice, and the model again); an
+  // exchange's names the exchange second.
+  const RecordName& package = record.names[kind == NewerTermKind::exchange ? 1 : 3];
+  return rightJustified(trimmedText(std::string_view(package.data(), package.size())));
+}
+
+ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
+                                   std::int32_t highestZone)
+    : grid_(grid),
+      zones_(zones),
+      zoneCount_(static_cast<std::size_t>(highestZone) + 1),
+      crossesZones_(static_cast<std::size_t>(grid.cellCount)),
+      expectedConstantHead_(static_cast<std::size_t>(grid.cellCount)),
+      constantHead_(static_cast<std::size_t>(grid.cellCount)) {
+  const auto cells = static_cast<std::size_t>(grid.cellCount);
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    if (!grid.isActive(cell)) zones.fill(cell, 1, 0);
+  }
+  for (std::size_t cell = 0; cell < cells; ++cell) {
+    const std::int32_t zone = zones[cell];
+    for (std::size_t p = grid.rowStart(cell) + 1; p < grid.rowStart(cell + 1); ++p) {
+      if (zones[static_cast<std::size_t>(grid.neighbour(cell, p))] != zone) {
+        crossesZones_[cell] = 1;
+        anyCellCrossesZones_ = true;
+        break;
+      }
+    }
+  }
+}
+
+void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
+                                  const NewerBudgetReader& reader) const {
+  const auto differs = [&](const std::string& what) {
+    reader.fail("record " + reader.recordName() + " " + what +
+                    ": the budget file and the binary grid file are not of one model",
+                record.offset + 24);
+  };
+  if (kind == NewerTermKind::connectionFlows) {
+    if (record.valueCount != static_cast<std::uint64_t>(grid_.connectionCount)) {
+      differs("holds " + std::to_string(record.valueCount) +
+              " connection flows where the binary grid file has " +
+              std::to_string(grid_.connectionCount) + " connections");
+    }
+    return;
+  }
+  if (kind == NewerTermKind::cellValues &&
+      record.valueCount != static_cast<std::uint64_t>(grid_.cellCount)) {
+    differs("holds " + std::to_string(record.valueCount) +
+            " values where the binary grid file has " + std::to_string(grid_.cellCount) + " cells");
+  }
+  const BudgetRecordHeader& header = record.header;
+  const std::int64_t layers = -static_cast<std::int64_t>(header.layerCount);
+  if (grid_.kind == GridKind::structured &&
+      (header.columnCount != grid_.columns || header.rowCount != grid_.rows ||
+       layers != grid_.layers)) {
+    differs("is for a grid of " + std::to_string(layers) + " layers, " +
+            std::to_string(header.rowCount) + " rows and " + std::to_string(header.columnCount) +
+            " columns where the binary grid file has " + std::to_string(grid_.layers) +
+            " layers, " + std::to_string(grid_.rows) + " rows and " +
+            std::to_string(grid_.columns) + " columns");
+  }
+}
+
+void ConnectionBudget::add(ZoneFlowTally& tally, const NewerRecord& record,
+                           NewerBudgetReader& reader) {
+  const NewerTermKind kind = classifyNewerRecord(record);
+  if (kind != NewerTermKind::notFlow) checkSizes(record, kind, reader);
+  const auto takeSlot = [&](const TermLabel& label) {
+    const std::int32_t slot = tally.nextTermSlot;
+    tally.termLabelList[static_cast<std::size_t>(slot)] = label;
+    tally.nextTermSlot = slot + 1;
+    return slot;
+  };
+  switch (kind) {
+    case NewerTermKind::notFlow:
+      reader.skipData();
+      return;
+    case NewerTermKind::connectionFlows:
+      addConnectionFlows(tally, reader);
+      return;
+    case NewerTermKind::cellValues:
+      addCellValues(tally, reader, takeSlot(newerTermLabel(record, kind)));
+      return;
+    case NewerTermKind::packageList: {
+      const std::int32_t slot = takeSlot(newerTermLabel(record, kind));
+      zones_.visit([&](auto zones) {
+        forEachEntry(reader, [&](std::size_t cell, const NewerListEntry& entry, std::size_t) {
+          const auto zone = static_cast<std::size_t>(zones[cell]);
+          if (zone == 0) return;
+          FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
+          sum.in += positivePart(entry.flow);
+          sum.out += negativePart(entry.flow);
+        });
+      });
+      return;
+    }
+    case NewerTermKind::constantHead:
+      markConstantHead(reader, takeSlot(newerTermLabel(record, kind)));
+      return;
+    case NewerTermKind::exchange: {
+      const std::int32_t slot = takeSlot(newerTermLabel(record, kind));
+      takeSlot(rightJustified("FLOW-JA-FACE-CHD"));
+      addExchange(tally, reader, slot);
+      return;
+    }
+  }
+}
+
+void ConnectionBudget::addCellValues(ZoneFlowTally& tally, NewerBudgetReader& reader,
+                                     std::int32_t slot) {
+  zones_.visit([&](auto zones) {
+    std::size_t cell = 0;
+    for (auto values = reader.nextValues(); !values.empty(); values = reader.nextValues()) {
+      for (const double value : values) {
+        const auto zone = static_cast<std::size_t>(zones[cell++]);
+        if (zone == 0) continue;
+        FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
+        sum.in += positivePart(value);
+        sum.out += negativePart(value);
+      }
+    }
+  });
+}
+
+template <typename Use>
+void ConnectionBudget::forEachEntry(NewerBudgetReader& reader, Use&& use) {
+  std::array<NewerListEntry, 256> entries;
+  const std::string label = quotedForMessage(labelText(reader.record().header.termLabel));
+  std::int32_t left = reader.record().entryCount;
+  while (left > 0) {
+    const std::size_t count = reader.nextEntries(entries);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::int32_t cell = entries[k].cell;
+      if (cell < 1 || cell > grid_.cellCount) {
+        reader.fail("list entry of record " + reader.recordName() + " names cell " +
+                        std::to_string(cell) + ", outside the grid of " +
+                        std::to_string(grid_.cellCount) + " cells",
+                    reader.entryOffset(k));
+      }
+      use(static_cast<std::size_t>(cell - 1), entries[k], k);
+    }
+    left -= static_cast<std::int32_t>(count);
+  }
+}
+
+void ConnectionBudget::markConstantHead(NewerBudgetReader& reader, std::int32_t slot) {
+  if (constantHeadSlots_.size() == maxConstantHeadRecords) {
+    reader.fail("record " + reader.recordName() + " is the " +
+                    std::to_string(maxConstantHeadRecords + 1) +
+                    "th constant-head record of its time step; at most " +
+                    std::to_string(maxConstantHeadRecords) + " are read",
+                reader.record().offset);
+  }
+  constantHeadSlots_.push_back(slot);
+  keepConstantHeadSums(constantHeadSlots_.size());
+  const auto ordinal = static_cast<std::uint8_t>(constantHeadSlots_.size());
+  forEachEntry(reader, [&](std::size_t cell, const NewerListEntry&, std::size_t) {
+    if (constantHead_[cell] != 0) return;
+    constantHead_[cell] = ordinal;
+    constantHeadCells_.push_back(static_cast<std::uint32_t>(cell));
+  });
+}
+
+void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader,
+                                   std::int32_t slot) {
+  zones_.visit([&](auto zones) {
+    forEachEntry(reader, [&](std::size_t cell, const NewerListEntry& entry, std::size_t) {
+      const auto zone = static_cast<std::size_t>(zones[cell]);
+      if (zone == 0) return;
+      FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
+      sum.in += positivePart(entry.flow);
+      sum.out += negativePart(entry.flow);
+      // A constant-head cell's own value leaves out what crosses to the other model.
+      if (constantHead_[cell] != 0) {
+        FlowPair& chd = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot) + 1];
+        chd.in += negativePart(entry.flow);
+        chd.out += positivePart(entry.flow);
+      }
+    });
+  });
+}
+
+template <typename Zone>
+void ConnectionBudget::addConnectionValues(const Zone* zones, std::span<const double> values,
+                                           std::size_t firstPosition, std::size_t& cell,
+                                           const std::uint8_t* constantHead, ZoneFlowTally& tally) {
+  const std::size_t end = firstPosition + values.size();
+  std::size_t position = firstPosition;
+  while (position < end) {
+    const std::size_t rowEnd = grid_.rowStart(cell + 1);
+    if (rowEnd <= position) {
+      ++cell;
+      continue;
+    }
+    const std::size_t stop = std::min(rowEnd, end);
+    const std::uint8_t ordinal = constantHead[cell];
+    if (crossesZones_[cell] == 0 && ordinal == 0) {
+      position = stop;
+      continue;
+    }
+    const auto zone = static_cast<std::size_t>(zones[cell]);
+    // The diagonal holds the cell's residual, not a flow.
+    if (position == grid_.rowStart(cell)) ++position;
+    for (; position < stop; ++position) {
+      const auto neighbour = static_cast<std::size_t>(grid_.neighbour(cell, position));
+      const double q = values[position - firstPosition];
+      const std::uint8_t neighbourOrdinal = constantHead[neighbour];
+      const auto partner = static_cast<std::size_t>(zones[neighbour]);
+      if (partner != zone && (ordinal == 0 || neighbourOrdinal == 0)) {
+        FlowPair& pair = tally.zoneExchangeMatrix[zone][partner];
+        pair.in += positivePart(q);
+        pair.out += negativePart(q);
+      }
+      if (ordinal != 0 && neighbourOrdinal == 0 && zone != 0) {
+        FlowPair& sum = constantHeadSums_[ordinal - 1][zone];
+        sum.in += negativePart(q);
+        sum.out += positivePart(q);
+      }
+    }
+  }
+}
+
+void ConnectionBudget::addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReader& reader) {
+  connectionRecords_.push_back(reader.record());
+  if (!anyCellCrossesZones_ && expectedCells_.empty()) {
+    // No flow between zones and no constant-head cell expected: nothing to add.
+    reader.skipData();
+    return;
+  }
+  keepConstantHeadSums(expectedRecords_);
+  zones_.visit([&](auto zones) {
+    std::size_t cell = 0;
+    std::size_t position = 0;
+    for (auto values = reader.nextValues(); !values.empty(); values = reader.nextValues()) {
+      addConnectionValues(zones.data(), values, position, cell, expectedConstantHead_.data(),
+                          tally);
+      position += values.size();
+    }
+  });
+}
+
+void ConnectionBudget::keepConstantHeadSums(std::size_t records) {
+  while (constantHeadSums_.size() < records) constantHeadSums_.emplace_back(zoneCount_);
+}
+
+bool ConnectionBudget::constantHeadCellsChanged() const {
+  if (constantHeadCells_.size() != expectedCells_.size()) return true;
+  for (const std::uint32_t cell : constantHeadCells_) {
+    if (expectedConstantHead_[cell] != constantHead_[cell]) return true;
+  }
+  return false;
+}
+
+void ConnectionBudget::addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
+  tally.zoneExchangeMatrix.clear(zoneCount_, zoneCount_);
+  for (std::vector<FlowPair>& sums : constantHeadSums_)
+    std::fill(sums.begin(), sums.end(), FlowPair{});
+  keepConstantHeadSums(constantHeadSlots_.size());
+  LargeTable<double> values(1 << 16);
+  zones_.visit([&](auto zones) {
+    for (const NewerRecord& record : connectionRecords_) {
+      std::size_t cell = 0;
+      for (std::uint64_t first = 0; first < record.valueCount; first += values.size()) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(values.size(), record.valueCount - first));
+        const std::span<double> piece = values.span().first(count);
+        reader.readValuesAgain(record, first, piece);
+        addConnectionValues(zones.data(), std::span<const double>(piece),
+                            static_cast<std::size_t>(first), cell, constantHead_.data(), tally);
+      }
+    }
+  });
+}
+
+void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
+  if (!connectionRecords_.empty() && constantHeadCellsChanged()) addAllConnections(tally, reader);
+  for (std::size_t k = 0; k < constantHeadSlots_.size(); ++k) {
+    const auto slot = static_cast<std::size_t>(constantHeadSlots_[k]);
+    for (std::size_t zone = 1; zone < zoneCount_; ++zone) {
+      tally.zoneTermFlows[zone][slot] = constantHeadSums_[k][zone];
+    }
+  }
+  // The cells of this step are those expected in the next.
+  for (const std::uint32_t cell : expectedCells_) expectedConstantHead_[cell] = 0;
+  for (const std::uint32_t cell : constantHeadCells_) {
+    expectedConstantHead_[cell] = constantHead_[cell];
+    constantHead_[cell] = 0;
+  }
+  expectedCells_.swap(constantHeadCells_);
+  constantHeadCells_.clear();
+  expectedRecords_ = constantHeadSlots_.size();
+  constantHeadSlots_.clear();
+  constantHeadSums_.clear();
+  connectionRecords_.clear();
+}
+
+}  // namespace varnostelk

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "budget/flow_table.h"
+#include "budget/zone_flow_tally.h"
+#include "budgetfile/binary_grid.h"
+#include "budgetfile/newer_budget_reader.h"
+#include "common/large_table.h"
+#include "common/zone_grid.h"
+
+namespace varnostelk {
+
+// What a record of the newer layout is, from its label and storage form.
+enum class NewerTermKind {
+  cellValues,       // form 1, one value per cell (storage): summed by sign into a slot
+  connectionFlows,  // form 1 "FLOW-JA-FACE": flows between zones, and constant-head flow
+  notFlow,          // "DATA-...": read and passed over
+  packageList,      // form 6 of a package: summed by sign into a slot
+  constantHead,     // form 6 "CHD": gives the constant-head cells and takes a slot
+  exchange,         // form 6 "FLOW-JA-FACE": flow to another model, then "FLOW-JA-FACE-CHD"
+};
+NewerTermKind classifyNewerRecord(const NewerRecord& record);
+// Term slots the record takes: 0, 1, or 2 for an exchange.
+int slotsTakenBy(NewerTermKind kind);
+// The record's trimmed label, or for a package its trimmed package name, right-justified in 16
+// characters as the pages show labels.
+TermLabel newerTermLabel(const NewerRecord& record, NewerTermKind kind);
+
+// Adds the records of a budget file of the newer layout into the tally of their time step,
+// each record its own term in record order:
+// - values per cell, each into its cell's zone, inflow when positive, outflow when negative;
+// - connection flows: for every cell in increasing order and every neighbour in row order,
+//   when the two zones differ and the two cells are not both constant-head, the flow into the
+//   cell is inflow of its zone from the neighbour's zone, or outflow to it when negative. Each
+//   zone counts its own side, so the tally holds both halves of the exchange matrix;
+// - package lists, each entry's flow into its cell's zone by sign;
+// - constant head: for every constant-head cell in increasing order and each of its
+//   connections to a cell that is not constant-head, the flow q into the constant-head cell
+//   adds -q to the inflow of the package's slot in its zone when q < 0, q to the outflow when
+//   q > 0; the package's own values are not summed;
+// - an exchange: each entry by sign, then a "FLOW-JA-FACE-CHD" term where the entries of
+//   constant-head cells count with the opposite sense.
+// The constant-head cells are those of every "CHD" record of the time step, known only once
+// the step is complete: connection flows are added with the constant-head cells of the step
+// before, and added again from the budget file at the end of the step where those differ.
+// Cells that are removed or pass-through are in no zone.
+class ConnectionBudget {
+ public:
+  // Puts the removed and pass-through cells of `grid` in zone 0 of `zones`.
+  ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones, std::int32_t highestZone);
+
+  // Adds one record (the caller has checked that its slots are free), reading its data part.
+  // Rejects a record whose sizes do not fit the grid file, and entries naming no cell of it.
+  void add(ZoneFlowTally& tally, const NewerRecord& record, NewerBudgetReader& reader);
+  // Completes the time step's tally: connection flows again where the constant-head cells
+  // changed, and the constant-head slots. Then starts the next step.
+  void finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader);
+
+ private:
+  void checkSizes(const NewerRecord& record, NewerTermKind kind,
+                  const NewerBudgetReader& reader) const;
+  void addCellValues(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot);
+  void addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReader& reader);
+  template <typename Zone>
+  void addConnectionValues(const Zone* zones, std::span<const double> values,
+                           std::size_t firstPosition, std::size_t& cell,
+                           const std::uint8_t* constantHead, ZoneFlowTally& tally);
+  void addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader);
+  // Calls use(cell index, entry, entry index) for every entry, checking its cell.
+  template <typename Use>
+  void forEachEntry(NewerBudgetReader& reader, Use&& use);
+  void markConstantHead(NewerBudgetReader& reader, std::int32_t slot);
+  void addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot);
+  bool constantHeadCellsChanged() const;
+  // At least `records` rows of constant-head sums.
+  void keepConstantHeadSums(std::size_t records);
+
+  const BinaryGrid& grid_;
+  const ZoneGrid& zones_;
+  std::size_t zoneCount_;
+  // Cells with a neighbour in another zone.
+  LargeTable<std::uint8_t> crossesZones_;
+  bool anyCellCrossesZones_ = false;
+  // The constant-head cells of the step before (used while connection flows are read) and of
+  // the current step: the ordinal of their CHD record in the step, from 1; 0 for other cells.
+  LargeTable<std::uint8_t> expectedConstantHead_;
+  std::vector<std::uint32_t> expectedCells_;
+  std::size_t expectedRecords_ = 0;
+  LargeTable<std::uint8_t> constantHead_;
+  std::vector<std::uint32_t> constantHeadCells_;
+  // The slot of each CHD record of the step, and its sums per zone (rows by ordinal from 1).
+  std::vector<std::int32_t> constantHeadSlots_;
+  std::vector<std::vector<FlowPair>> constantHeadSums_;
+  // The connection-flow records of the step, to be read again.
+  std::vector<NewerRecord> connectionRecords_;
+};
+
+}  // namespace varnostelk

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "common/large_table.h"
+
+namespace varnostelk {
+
+// How the cells of a binary grid file lie: rows and columns in every layer, or cells in plan
+// given by their vertices, the same in every layer.
+enum class GridKind { structured, vertex };
+
+// The cells of a model and their connections, as its binary grid file gives them. Cells are
+// numbered from 0 here (cell number n of the files is cell n - 1), removed ones included. The
+// connections of cell n are positions rowStart(n) .. rowStart(n + 1) - 1 of the model's
+// connection list, the first being the cell itself, the others its neighbours in ascending
+// order; a removed or pass-through cell has none.
+//
+// A neighbour is held as its distance from the cell in one byte naming one of a few distances
+// (a structured grid has few), or as its cell number where the distances are too many.
+class BinaryGrid {
+ public:
+  GridKind kind = GridKind::structured;
+  std::int32_t cellCount = 0;
+  std::int32_t layers = 0;
+  // A vertex grid has one row of cellsPerLayer columns.
+  std::int32_t rows = 0;
+  std::int32_t columns = 0;
+  std::int32_t connectionCount = 0;  // positions of the connection list, diagonals included
+
+  std::uint32_t rowStart(std::size_t cell) const { return rowStarts_[cell]; }
+  bool isActive(std::size_t cell) const { return rowStarts_[cell + 1] > rowStarts_[cell]; }
+  // The neighbour at `position`, one of the positions of `cell`'s row.
+  std::int64_t neighbour(std::size_t cell, std::size_t position) const {
+    if (wide_) return wideNeighbours_[position];
+    return static_cast<std::int64_t>(cell) + distances_[codes_[position]];
+  }
+
+  // For the reader: the row starts (cellCount + 1), and the neighbours one position at a time,
+  // by distance once the rows are known, else by number.
+  void startRows(std::size_t cellCount);
+  std::uint32_t* rowStarts() { return rowStarts_.data(); }
+  void startNeighbours(std::size_t positions, bool rowsKnown);
+  void setNeighbour(std::size_t cell, std::size_t position, std::int64_t neighbourCell);
+  bool neighboursByDistance() const { return !wide_; }
+
+ private:
+  void widen();
+
+  LargeTable<std::uint32_t> rowStarts_;
+  std::vector<std::int64_t> distances_;
+  std::int64_t lastDistance_ = 0;
+  std::uint8_t lastCode_ = 0;
+  LargeTable<std::uint8_t> codes_;
+  LargeTable<std::int32_t> wideNeighbours_;
+  bool wide_ = false;
+};
+
+}  // namespace varnostelk

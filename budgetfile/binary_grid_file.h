@@ -1,0 +1,17 @@
+#pragma once
+
+#include "budgetfile/binary_grid.h"
+#include "budgetfile/byte_source.h"
+
+namespace varnostelk {
+
+// Reads a binary grid file (unit 14) of a structured ("GRID DIS") or a vertex ("GRID DISV")
+// grid: its four header lines, its definition lines, then the values of every definition in
+// their order. Keeps the sizes, the connection rows and their neighbours; the other values
+// are read and dropped. Checks the sizes against one another, the rows (a diagonal first,
+// neighbours ascending inside the grid, active cells only) and that removed and pass-through
+// cells have no connections. Every fault throws RunFailure naming unit 14, the file and the
+// byte offset.
+BinaryGrid readBinaryGridFile(ByteSource& source);
+
+}  // namespace varnostelk

@@ -1,0 +1,314 @@
+#include "budgetfile/newer_budget_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+#include "common/limits.h"
+#include "common/message_text.h"
+#include "common/run_failure.h"
+
+namespace varnostelk {
+
+static_assert(std::endian::native == std::endian::little,
+              "the budget file holds little-endian numbers and is read without conversion");
+
+namespace {
+
+constexpr std::size_t headerBytes = 36;
+constexpr std::size_t secondHeaderBytes = 28;
+constexpr std::size_t nameBytes = 16;
+constexpr std::size_t valueBufferValues = 1 << 16;
+constexpr std::size_t entryBufferBytes = 1 << 16;
+
+std::int32_t loadInt(const std::byte* bytes) {
+  std::int32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+double loadReal(const std::byte* bytes) {
+  double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// A record header of the newer layout at `offset` with its storage form; the offset of the
+// record's end, or nothing when the bytes there are no such record.
+std::optional<unsigned __int128> newerRecordEnd(const ByteSource& file, unsigned __int128 offset) {
+  if (offset > (std::uint64_t{1} << 62)) return std::nullopt;
+  const auto at = static_cast<std::uint64_t>(offset);
+  std::array<std::byte, headerBytes + 4> raw{};
+  if (file.readAt(at, raw.data(), raw.size()) < raw.size()) return std::nullopt;
+  const std::int32_t timeStep = loadInt(raw.data());
+  const std::int32_t stressPeriod = loadInt(raw.data() + 4);
+  const std::int32_t a = loadInt(raw.data() + 24);
+  const std::int32_t b = loadInt(raw.data() + 28);
+  const std::int32_t c = loadInt(raw.data() + 32);
+  const std::int32_t form = loadInt(raw.data() + headerBytes);
+  if (timeStep < 1 || stressPeriod < 1 || a < 0 || b < 0 || c >= 0) return std::nullopt;
+  const unsigned __int128 data = offset + headerBytes + secondHeaderBytes;
+  if (form == 1) {
+    return data + static_cast<unsigned __int128>(a) * static_cast<unsigned __int128>(b) *
+                      static_cast<unsigned __int128>(-static_cast<std::int64_t>(c)) * 8;
+  }
+  if (form != 6) return std::nullopt;
+  std::array<std::byte, 4> count{};
+  const unsigned __int128 valuesAt = data + 4 * nameBytes;
+  if (file.readAt(static_cast<std::uint64_t>(valuesAt), count.data(), 4) < 4) return std::nullopt;
+  const std::int32_t valuesPerEntry = loadInt(count.data());
+  if (valuesPerEntry < 1) return std::nullopt;
+  const unsigned __int128 entriesAt =
+      valuesAt + 4 + static_cast<unsigned __int128>(valuesPerEntry - 1) * nameBytes;
+  if (entriesAt > (std::uint64_t{1} << 62)) return std::nullopt;
+  if (file.readAt(static_cast<std::uint64_t>(entriesAt), count.data(), 4) < 4) return std::nullopt;
+  const std::int32_t entries = loadInt(count.data());
+  if (entries < 0) return std::nullopt;
+  return entriesAt + 4 +
+         static_cast<unsigned __int128>(entries) *
+             (8 + 8 * static_cast<unsigned __int128>(valuesPerEntry));
+}
+
+}  // namespace
+
+bool looksLikeNewerLayout(const ByteSource& file) {
+  try {
+    const auto end = newerRecordEnd(file, 0);
+    if (!end || *end > (std::uint64_t{1} << 62)) return false;
+    std::byte probe{};
+    const auto last = static_cast<std::uint64_t>(*end);
+    if (file.readAt(last - 1, &probe, 1) < 1) return false;
+    if (file.readAt(last, &probe, 1) == 0) return true;
+    return newerRecordEnd(file, *end).has_value();
+  } catch (const RunFailure&) {
+    return false;
+  }
+}
+
+NewerBudgetReader::NewerBudgetReader(ByteSource& source)
+    : cursor_(source, budgetFileUnit),
+      values_(valueBufferValues),
+      entryBytesBuffer_(entryBufferBytes) {}
+
+std::optional<NewerRecord> NewerBudgetReader::readRecord() {
+  if (inRecord_ && (valuesLeft_ > 0 || entriesLeft_ > 0)) {
+    throw std::logic_error("the data part of the previous record was not read");
+  }
+  // A fault found in bytes that turned out lost is the loss, not the fault.
+  cursor_.source().checkHandedOutBytes();
+  inRecord_ = false;
+  NewerRecord record;
+  record.offset = cursor_.offset();
+  std::array<std::byte, headerBytes + secondHeaderBytes> raw{};
+  const std::size_t got = cursor_.readAvailable(raw.data(), headerBytes);
+  if (got == 0) return std::nullopt;
+  record_ = NewerRecord{};
+  record_.offset = record.offset;
+  if (got < headerBytes) {
+    fail("the budget file ends inside the header of a record: " + std::to_string(got) + " of " +
+             std::to_string(headerBytes) + " bytes present",
+         record.offset);
+  }
+  BudgetRecordHeader& header = record.header;
+  header.timeStep = loadInt(raw.data());
+  header.stressPeriod = loadInt(raw.data() + 4);
+  std::memcpy(header.termLabel.data(), raw.data() + 8, 16);
+  header.columnCount = loadInt(raw.data() + 24);
+  header.rowCount = loadInt(raw.data() + 28);
+  header.layerCount = loadInt(raw.data() + 32);
+  record_.header = header;
+  if (header.layerCount >= 0) {
+    fail("record " + recordName() + " has a layer count of " + std::to_string(header.layerCount) +
+             "; every record of a budget file read with a binary grid file has a negative one",
+         record.offset + 32);
+  }
+  readExactly(raw.data() + headerBytes, secondHeaderBytes, "the second header");
+  record.storageForm = loadInt(raw.data() + headerBytes);
+  record.stepLength = loadReal(raw.data() + headerBytes + 4);
+  record.periodTime = loadReal(raw.data() + headerBytes + 12);
+  record.totalTime = loadReal(raw.data() + headerBytes + 20);
+  record_ = record;
+  if (record.storageForm == 1) {
+    const std::int64_t a = header.columnCount;
+    const std::int64_t b = header.rowCount;
+    const std::int64_t c = -static_cast<std::int64_t>(header.layerCount);
+    if (a < 0 || b < 0) {
+      fail("record " + recordName() + " has the dimensions " + std::to_string(a) + ", " +
+               std::to_string(b) + " and " + std::to_string(header.layerCount),
+           record.offset + 24);
+    }
+    // At most about 2^93: no overflow in 128 bits.
+    const unsigned __int128 count = static_cast<unsigned __int128>(a) *
+                                    static_cast<unsigned __int128>(b) *
+                                    static_cast<unsigned __int128>(c);
+    record.valueCount = count > (std::uint64_t{1} << 60) ? (std::uint64_t{1} << 60)
+                                                         : static_cast<std::uint64_t>(count);
+    valuesLeft_ = record.valueCount;
+  } else if (record.storageForm == 6) {
+    for (RecordName& name : record.names) {
+      readExactly(reinterpret_cast<std::byte*>(name.data()), nameBytes, "the names");
+    }
+    record_ = record;
+    const std::uint64_t countOffset = cursor_.offset();
+    record.valuesPerEntry = readInt("the number of values per entry");
+    record_ = record;
+    if (record.valuesPerEntry < 1) {
+      fail("record " + recordName() + " has " + std::to_string(record.valuesPerEntry) +
+               " values per entry; an entry holds at least its flow",
+           countOffset);
+    }
+    const std::uint64_t names = static_cast<std::uint64_t>(record.valuesPerEntry - 1) * nameBytes;
+    const std::uint64_t namesOffset = cursor_.offset();
+    const std::uint64_t skipped = cursor_.skipAvailable(names);
+    if (skipped < names) {
+      failEndOfFile("the names of the auxiliary values", namesOffset, names, skipped);
+    }
+    const std::uint64_t entriesCountOffset = cursor_.offset();
+    record.entryCount = readInt("the entry count");
+    record_ = record;
+    if (record.entryCount < 0) {
+      fail("record " + recordName() + " has a negative entry count (" +
+               std::to_string(record.entryCount) + ")",
+           entriesCountOffset);
+    }
+    entriesLeft_ = record.entryCount;
+    entryBytes_ = 8 + 8 * static_cast<std::uint64_t>(record.valuesPerEntry);
+  } else {
+    fail("record " + recordName() + " has storage form " + std::to_string(record.storageForm) +
+             "; a budget file read with a binary grid file holds forms 1 and 6 only",
+         record.offset + headerBytes);
+  }
+  record.dataOffset = cursor_.offset();
+  record_ = record;
+  inRecord_ = true;
+  return record;
+}
+
+std::span<const double> NewerBudgetReader::nextValues(std::size_t most) {
+  const std::size_t count =
+      static_cast<std::size_t>(std::min<std::uint64_t>({valuesLeft_, most, values_.size()}));
+  if (count == 0) return {};
+  const std::uint64_t start = cursor_.offset();
+  const std::size_t bytes = count * sizeof(double);
+  const std::size_t present =
+      cursor_.readAvailable(reinterpret_cast<std::byte*>(values_.data()), bytes);
+  if (present < bytes) {
+    const std::uint64_t needed = record_.valueCount * sizeof(double);
+    failEndOfFile("the values", record_.dataOffset, needed, start - record_.dataOffset + present);
+  }
+  valuesLeft_ -= count;
+  return {values_.data(), count};
+}
+
+std::size_t NewerBudgetReader::nextEntries(std::span<NewerListEntry> entries) {
+  const std::size_t wanted =
+      std::min<std::size_t>(entries.size(), static_cast<std::size_t>(entriesLeft_));
+  if (wanted == 0) return 0;
+  entriesOffset_ = cursor_.offset();
+  const auto entryFailure = [&](std::uint64_t at, std::uint64_t present) {
+    failEndOfFile("a list entry", at, entryBytes_, present);
+  };
+  if (entryBytes_ <= entryBufferBytes) {
+    const std::size_t count = std::min<std::size_t>(wanted, entryBufferBytes / entryBytes_);
+    const std::size_t bytes = count * static_cast<std::size_t>(entryBytes_);
+    const std::size_t present = cursor_.readAvailable(entryBytesBuffer_.data(), bytes);
+    if (present < bytes) {
+      const std::size_t whole = present / static_cast<std::size_t>(entryBytes_);
+      entryFailure(entriesOffset_ + whole * entryBytes_, present - whole * entryBytes_);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::byte* entry = entryBytesBuffer_.data() + k * entryBytes_;
+      entries[k] = {loadInt(entry), loadInt(entry + 4), loadReal(entry + 8)};
+    }
+    entriesLeft_ -= static_cast<std::int32_t>(count);
+    return count;
+  }
+  // An entry of very many auxiliary values: the flow read, the rest passed over.
+  std::array<std::byte, 16> raw{};
+  const std::size_t present = cursor_.readAvailable(raw.data(), raw.size());
+  if (present < raw.size()) entryFailure(entriesOffset_, present);
+  const std::uint64_t rest = entryBytes_ - raw.size();
+  const std::uint64_t skipped = cursor_.skipAvailable(rest);
+  if (skipped < rest) entryFailure(entriesOffset_, raw.size() + skipped);
+  entries[0] = {loadInt(raw.data()), loadInt(raw.data() + 4), loadReal(raw.data() + 8)};
+  entriesLeft_ -= 1;
+  return 1;
+}
+
+void NewerBudgetReader::skipData() {
+  if (valuesLeft_ > 0) {
+    const std::uint64_t start = cursor_.offset();
+    const std::uint64_t bytes = valuesLeft_ * sizeof(double);
+    const std::uint64_t skipped = cursor_.skipAvailable(bytes);
+    if (skipped < bytes) {
+      failEndOfFile("the values", record_.dataOffset, record_.valueCount * sizeof(double),
+                    start - record_.dataOffset + skipped);
+    }
+    valuesLeft_ = 0;
+  }
+  if (entriesLeft_ > 0) {
+    const std::uint64_t start = cursor_.offset();
+    const std::uint64_t bytes = static_cast<std::uint64_t>(entriesLeft_) * entryBytes_;
+    const std::uint64_t skipped = cursor_.skipAvailable(bytes);
+    if (skipped < bytes) {
+      const std::uint64_t whole = skipped / entryBytes_;
+      failEndOfFile("a list entry", start + whole * entryBytes_, entryBytes_,
+                    skipped - whole * entryBytes_);
+    }
+    entriesLeft_ = 0;
+  }
+}
+
+void NewerBudgetReader::readValuesAgain(const NewerRecord& record, std::uint64_t first,
+                                        std::span<double> values) const {
+  const std::uint64_t at = record.dataOffset + first * sizeof(double);
+  const std::size_t got =
+      cursor_.source().readAt(at, reinterpret_cast<std::byte*>(values.data()), values.size_bytes());
+  if (got < values.size_bytes()) {
+    cursor_.fail("the budget file became shorter while it was being read: record " +
+                     quotedForMessage(labelText(record.header.termLabel)) +
+                     " can no longer be read again",
+                 at + got);
+  }
+}
+
+void NewerBudgetReader::rewind() {
+  cursor_.rewind();
+  inRecord_ = false;
+  valuesLeft_ = 0;
+  entriesLeft_ = 0;
+  record_ = NewerRecord{};
+}
+
+void NewerBudgetReader::fail(std::string_view what, std::uint64_t atOffset) const {
+  cursor_.fail(what, atOffset);
+}
+
+void NewerBudgetReader::readExactly(std::byte* destination, std::size_t count,
+                                    std::string_view item) {
+  const std::uint64_t start = cursor_.offset();
+  const std::size_t present = cursor_.readAvailable(destination, count);
+  if (present < count) failEndOfFile(item, start, count, present);
+}
+
+std::int32_t NewerBudgetReader::readInt(std::string_view item) {
+  std::array<std::byte, 4> raw{};
+  readExactly(raw.data(), raw.size(), item);
+  return loadInt(raw.data());
+}
+
+void NewerBudgetReader::failEndOfFile(std::string_view item, std::uint64_t itemOffset,
+                                      std::uint64_t needed, std::uint64_t present) const {
+  fail("the budget file ends inside " + std::string(item) + " of record " + recordName() + ": " +
+           std::to_string(present) + " of " + std::to_string(needed) + " bytes present",
+       itemOffset);
+}
+
+std::string NewerBudgetReader::recordName() const {
+  return quotedForMessage(labelText(record_.header.termLabel)) + " (time step " +
+         std::to_string(record_.header.timeStep) + ", stress period " +
+         std::to_string(record_.header.stressPeriod) + ")";
+}
+
+}  // namespace varnostelk
