@@ -34,26 +34,41 @@ double loadReal(const std::byte* bytes) {
   return value;
 }
 
-// A record header of the newer layout at `offset` with its storage form; the offset of the
-// record's end, or nothing when the bytes there are no such record.
-std::optional<unsigned __int128> newerRecordEnd(const ByteSource& file, unsigned __int128 offset) {
+// The counts of a record header of the newer layout at `offset` that matter here.
+struct RecordShape {
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  std::int32_t c = 0;
+  std::int32_t form = 0;
+  unsigned __int128 end = 0;
+};
+
+// The record at `offset` read in the newer layout, or nothing when the bytes there are no such
+// record (a time step or stress period below 1, a layer count that is not negative, a storage
+// form other than 1 and 6, a negative count).
+std::optional<RecordShape> newerRecordAt(const ByteSource& file, unsigned __int128 offset) {
   if (offset > (std::uint64_t{1} << 62)) return std::nullopt;
   const auto at = static_cast<std::uint64_t>(offset);
   std::array<std::byte, headerBytes + 4> raw{};
   if (file.readAt(at, raw.data(), raw.size()) < raw.size()) return std::nullopt;
+  RecordShape shape;
   const std::int32_t timeStep = loadInt(raw.data());
   const std::int32_t stressPeriod = loadInt(raw.data() + 4);
-  const std::int32_t a = loadInt(raw.data() + 24);
-  const std::int32_t b = loadInt(raw.data() + 28);
-  const std::int32_t c = loadInt(raw.data() + 32);
-  const std::int32_t form = loadInt(raw.data() + headerBytes);
-  if (timeStep < 1 || stressPeriod < 1 || a < 0 || b < 0 || c >= 0) return std::nullopt;
-  const unsigned __int128 data = offset + headerBytes + secondHeaderBytes;
-  if (form == 1) {
-    return data + static_cast<unsigned __int128>(a) * static_cast<unsigned __int128>(b) *
-                      static_cast<unsigned __int128>(-static_cast<std::int64_t>(c)) * 8;
+  shape.a = loadInt(raw.data() + 24);
+  shape.b = loadInt(raw.data() + 28);
+  shape.c = loadInt(raw.data() + 32);
+  shape.form = loadInt(raw.data() + headerBytes);
+  if (timeStep < 1 || stressPeriod < 1 || shape.a < 0 || shape.b < 0 || shape.c >= 0) {
+    return std::nullopt;
   }
-  if (form != 6) return std::nullopt;
+  const unsigned __int128 data = offset + headerBytes + secondHeaderBytes;
+  if (shape.form == 1) {
+    shape.end = data + static_cast<unsigned __int128>(shape.a) *
+                           static_cast<unsigned __int128>(shape.b) *
+                           static_cast<unsigned __int128>(-static_cast<std::int64_t>(shape.c)) * 8;
+    return shape;
+  }
+  if (shape.form != 6) return std::nullopt;
   std::array<std::byte, 4> count{};
   const unsigned __int128 valuesAt = data + 4 * nameBytes;
   if (file.readAt(static_cast<std::uint64_t>(valuesAt), count.data(), 4) < 4) return std::nullopt;
@@ -65,22 +80,34 @@ std::optional<unsigned __int128> newerRecordEnd(const ByteSource& file, unsigned
   if (file.readAt(static_cast<std::uint64_t>(entriesAt), count.data(), 4) < 4) return std::nullopt;
   const std::int32_t entries = loadInt(count.data());
   if (entries < 0) return std::nullopt;
-  return entriesAt + 4 +
-         static_cast<unsigned __int128>(entries) *
-             (8 + 8 * static_cast<unsigned __int128>(valuesPerEntry));
+  shape.end = entriesAt + 4 +
+              static_cast<unsigned __int128>(entries) *
+                  (8 + 8 * static_cast<unsigned __int128>(valuesPerEntry));
+  return shape;
 }
+
+// Records looked at before the file is taken for one of another layout.
+constexpr int recordsLookedAt = 64;
 
 }  // namespace
 
 bool looksLikeNewerLayout(const ByteSource& file) {
   try {
-    const auto end = newerRecordEnd(file, 0);
-    if (!end || *end > (std::uint64_t{1} << 62)) return false;
-    std::byte probe{};
-    const auto last = static_cast<std::uint64_t>(*end);
-    if (file.readAt(last - 1, &probe, 1) < 1) return false;
-    if (file.readAt(last, &probe, 1) == 0) return true;
-    return newerRecordEnd(file, *end).has_value();
+    unsigned __int128 offset = 0;
+    std::optional<RecordShape> first;
+    for (int k = 0; k < recordsLookedAt; ++k) {
+      const std::optional<RecordShape> record = newerRecordAt(file, offset);
+      if (!record) return false;
+      if (!first) first = record;
+      // A list naming model and package, or a record of other dimensions than the first (the
+      // connection flows): no budget file of the older layouts has either.
+      if (record->form == 6 || record->a != first->a || record->b != first->b ||
+          record->c != first->c) {
+        return true;
+      }
+      offset = record->end;
+    }
+    return false;
   } catch (const RunFailure&) {
     return false;
   }

@@ -43,10 +43,12 @@ struct NewerListEntry {
   double flow = 0.0;
 };
 
-// Whether the file begins as a budget file of the newer layout: a first record of storage form
-// 1 or 6 with 8-byte reals, followed by the end of the file or by the header of another such
-// record, both of a time step and stress period of at least 1. Reads a few bytes at offsets;
-// a file that cannot be read so does not.
+// Whether the file begins as a budget file of the newer layout: its first records read as
+// records of that layout (storage form 1 or 6, 8-byte reals, time step and stress period of at
+// least 1) up to one that no budget file of the older layouts holds: a list naming model and
+// package (form 6), or values of other dimensions than the first record's (connection flows).
+// Looks at a few dozen records at most, with reads at offsets; a file that cannot be read so
+// does not.
 bool looksLikeNewerLayout(const ByteSource& file);
 
 // Reads a budget file of the newer layout (unit 12): every record a 36-byte header and a

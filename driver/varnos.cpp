@@ -143,8 +143,11 @@ class Run {
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
     if (!settings_.gridFile.empty()) return executeWithGridFile(*budgetFile);
     const BudgetFileLayout layout = detectBudgetFileLayout(*budgetFile);
-    if (layout == BudgetFileLayout::singlePrecision && !fitsSinglePrecisionLayout(*budgetFile) &&
-        looksLikeNewerLayout(*budgetFile)) {
+    // A file that reads with 4-byte reals is never taken for another layout.
+    const bool failsInOlderLayouts =
+        layout == BudgetFileLayout::doublePrecision ||
+        (layout == BudgetFileLayout::singlePrecision && !fitsSinglePrecisionLayout(*budgetFile));
+    if (failsInOlderLayouts && looksLikeNewerLayout(*budgetFile)) {
       throw fileFailureAtOffset(
           "the budget file is of the newer layout (8-byte reals, connection flows given with a "
           "binary grid file, lists naming model and package); name its binary grid file with "

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "newer_layout_support.h"
+#include "run_test_support.h"
+
+namespace varnostelk::testing {
+namespace {
+
+// Grid line of the zone file for the example: 3 layers, 20 rows, 30 columns.
+const std::vector<int> exampleLayers{1, 2, 3};
+
+struct PrintedRow {
+  int stressPeriod = 0;
+  int timeStep = 0;
+  std::string text;
+  std::string package;
+  double in = 0;
+  double out = 0;
+};
+
+std::vector<PrintedRow> printedBudget() {
+  std::istringstream lines(newerExampleFile("printed-budget.csv"));
+  std::string line;
+  std::getline(lines, line);
+  std::vector<PrintedRow> rows;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> fields;
+    std::stringstream split(line);
+    std::string field;
+    while (std::getline(split, field, ',')) fields.push_back(field);
+    if (fields.size() == 5) fields.insert(fields.begin() + 4, "");
+    rows.push_back({std::stoi(fields[0]), std::stoi(fields[1]), fields[2], fields[3],
+                    std::stod(fields[4]), std::stod(fields[5])});
+  }
+  return rows;
+}
+
+TEST(NewerLayoutExample, EveryTermOfEveryStepMatchesThePrintedBudgetWithAllCellsInOneZone) {
+  const NewerRunResult run =
+      runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"),
+                  constantZoneFile(3, 20, 30, {1, 1, 1}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  const std::vector<PrintedRow> printed = printedBudget();
+  ASSERT_EQ(printed.size(), 64u);
+  for (const PrintedRow& row : printed) {
+    // Storage is named by its record, every package by its name; the totals are TOTAL.
+    const std::string term = row.text == "TOTAL"           ? "TOTAL"
+                             : row.text.starts_with("STO") ? row.text
+                                                           : row.package;
+    SCOPED_TRACE(std::to_string(row.stressPeriod) + "," + std::to_string(row.timeStep) + " " +
+                 term);
+    const auto in = values.find({row.stressPeriod, row.timeStep, "zone 1", "in", term, ""});
+    const auto out = values.find({row.stressPeriod, row.timeStep, "zone 1", "out", term, ""});
+    ASSERT_NE(in, values.end());
+    ASSERT_NE(out, values.end());
+    EXPECT_NEAR(in->second, row.in, 5e-5);
+    EXPECT_NEAR(out->second, row.out, 5e-5);
+  }
+}
+
+// Zones by layer, and blocks of a layer (with two cells in no zone), across the constant-head
+// column: every page balances and every exchange is the same seen from both zones.
+TEST(NewerLayoutExample, ZonesByLayerAndByBlocksBalanceAndAgreeOnEveryExchange) {
+  std::vector<int> blocks;
+  for (int k = 0; k < 3; ++k) {
+    for (int i = 0; i < 20; ++i) {
+      for (int j = 0; j < 30; ++j) {
+        const bool none = k == 1 && i == 5 && (j == 3 || j == 4);
+        blocks.push_back(none ? 0 : 1 + (i >= 10) * 2 + (j >= 15) + (k == 2 ? 4 : 0));
+      }
+    }
+  }
+  for (const std::string& zones :
+       {constantZoneFile(3, 20, 30, exampleLayers), cellZoneFile(3, 20, 30, blocks)}) {
+    const NewerRunResult run =
+        runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"), zones);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::size_t pages = 0;
+    for (std::size_t at = run.listing.find("Percent Discrepancy ="); at != std::string::npos;
+         at = run.listing.find("Percent Discrepancy =", at + 1)) {
+      EXPECT_EQ(run.listing.substr(at + 21, 20), std::string(16, ' ') + "0.00");
+      ++pages;
+    }
+    EXPECT_GE(pages, 24u);
+    std::size_t exchanges = 0;
+    const auto values = tableValues(run.table);
+    for (const auto& [key, value] : values) {
+      const auto& [period, step, page, direction, term, partner] = key;
+      if (term != "ZONE" || partner == "0") continue;
+      const auto mirror = values.find({period, step, "zone " + partner,
+                                       direction == "in" ? "out" : "in", term, page.substr(5)});
+      ASSERT_NE(mirror, values.end());
+      EXPECT_NEAR(mirror->second, value, 1e-9 * std::max(1.0, std::abs(value)));
+      ++exchanges;
+    }
+    EXPECT_GT(exchanges, 0u);
+  }
+}
+
+TEST(NewerLayoutRun, ListingNamesTheGridFileAfterTheBudgetFileAndTheGridFromIt) {
+  const GridFileContents grid = structuredGrid(2, 1, 3);
+  NewerBudgetFileWriter budget(3, 1, 2);
+  writeBalancedStep(budget, grid, 1, 1, {1, 2, 3, 4, 5, 6}, {});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(2, 1, 3, {1, 2}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(run.listing.starts_with(
+      bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "model.cbc") +
+      fileNameLines(" The binary grid file is:", "model.grb") +
+      gridLines("   2 layers         1 rows         3 columns") +
+      fileNameLines(" The zone file is:", "model.zon")))
+      << run.listing;
+}
+
+// Heads rising along the row: cell j + 1 gets (j + 1) from the cell after it, in a 1 x 4 grid of
+// one layer; zones 1 1 2 2.
+TEST(NewerLayoutRun, EachZoneCountsItsOwnSideOfAConnection) {
+  const GridFileContents grid = structuredGrid(1, 1, 4);
+  NewerBudgetFileWriter budget(4, 1, 1);
+  writeBalancedStep(budget, grid, 1, 1, {0, 1, 3, 6}, {});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), cellZoneFile(1, 1, 4, {1, 1, 2, 2}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "ZONE", "2"})), 2.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "ZONE", "2"})), 0.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "out", "ZONE", "1"})), 2.0);
+  // Wells take what each cell's connections bring.
+  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "WEL-A", ""})), 2.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "in", "WEL-A", ""})), 3.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "out", "WEL-A", ""})), 1.0);
+}
+
+// A vertex grid of a ring of four cells in plan, two layers, zones by layer.
+TEST(NewerLayoutRun, VertexGridZonesByLayerSeeTheFlowBetweenTheLayers) {
+  const GridFileContents grid = vertexGrid(2, {{1, 3}, {0, 2}, {1, 3}, {0, 2}});
+  ASSERT_EQ(grid.connectionCount(), 8 + 16 + 8);
+  NewerBudgetFileWriter budget(4, 1, 2);
+  writeBalancedStep(budget, grid, 1, 1, {1, 1, 1, 1, 3, 3, 4, 3}, {});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(2, 1, 4, {1, 2}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "ZONE", "2"})), 9.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "out", "ZONE", "1"})), 9.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "in", "WEL-A", ""})), 9.0);
+  EXPECT_NE(run.listing.find("   2 layers         1 rows         4 columns"), std::string::npos);
+}
+
+TEST(NewerLayoutRun, VertexZoneFileGivesLayersOneRowAndCellsPerLayer) {
+  const GridFileContents grid = vertexGrid(2, {{1}, {0}});
+  NewerBudgetFileWriter budget(2, 1, 2);
+  writeBalancedStep(budget, grid, 1, 1, {1, 2, 3, 4}, {});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(2, 2, 1, {1, 2}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("the zone file is for a grid of 2 layers, 2 rows and 1 columns, but "
+                            "the binary grid file has 2 layers, 1 rows and 2 columns"),
+            std::string::npos)
+      << run.errors;
+}
+
+// Three layers of one column; the middle cell of the left column is pass-through, so the top
+// and bottom cells connect across it; the right column's middle cell is removed.
+TEST(NewerLayoutRun, RemovedAndPassThroughCellsAreInNoZoneAndTakePartInNothing) {
+  const GridFileContents grid = structuredGrid(3, 1, 2, {1, 1, -1, 0, 1, 1});
+  // Left top to left bottom across the pass-through cell; no connection through the removed one.
+  ASSERT_EQ(grid.ia, (std::vector<std::int32_t>{1, 4, 6, 6, 6, 9, 11}));
+  NewerBudgetFileWriter budget(2, 1, 3);
+  std::vector<double> heads{1, 2, 0, 0, 5, 7};
+  writeBalancedStep(budget, grid, 1, 1, heads, {});
+  // A storage value in the removed cell, and a well listed there, count nowhere.
+  budget.writeCellValues(1, 1, "STO-SY", std::vector<double>{0, 0, 0, 100, 0, 0});
+  budget.writePackageList(1, 1, "WEL", "MODEL", "WEL-B", {}, {{4, 1, {50.0}}});
+  // Zones by layer: the removed and pass-through cells of layer 2 say zone 2.
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(3, 1, 2, {1, 2, 3}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "ZONE", "3"})), 4.0);
+  EXPECT_EQ((values.at({1, 1, "zone 3", "out", "ZONE", "1"})), 4.0);
+  EXPECT_EQ(values.count({1, 1, "zone 1", "in", "ZONE", "2"}), 0u);
+  EXPECT_EQ(values.count({1, 1, "zone 2", "in", "TOTAL", ""}), 0u) << "zone 2 has no page";
+  EXPECT_EQ((values.at({1, 1, "zone 3", "in", "STO-SY", ""})), 0.0);
+  EXPECT_EQ((values.at({1, 1, "zone 3", "in", "WEL-B", ""})), 0.0);
+}
+
+TEST(NewerLayoutRun, ListTermsByPackageWithAuxiliaryValuesEmptyListsAndMovers) {
+  const GridFileContents grid = structuredGrid(1, 1, 2);
+  NewerBudgetFileWriter budget(2, 1, 1);
+  budget.writeCellValues(1, 1, "STO-SS", std::vector<double>{1.5, -0.25});
+  budget.writeConnectionFlows(1, 1, connectionFlows(grid, {0, 0}));
+  budget.writeCellValues(1, 1, "DATA-SAT", std::vector<double>{1, 1});
+  const std::vector<std::string> aux{"IFACE", "DENSITY"};
+  // Two packages of one type, told apart by their names.
+  budget.writePackageList(1, 1, "WEL", "MODEL", "WEL-1", aux,
+                          {{1, 1, {-3.0, 7.0, 8.0}}, {2, 2, {2.0, 9.0, 10.0}}});
+  budget.writePackageList(1, 1, "WEL", "MODEL", "WEL-2", {}, {{2, 1, {-4.0}}});
+  budget.writePackageList(1, 1, "EVTA ", "MODEL", "EVT", {}, {});
+  budget.writePackageList(1, 1, "RIV-TO-MVR", "MODEL", "RIV", {}, {{1, 1, {-0.5}}});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 2, {1}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string in = run.listing.substr(run.listing.find("IN:"));
+  EXPECT_NE(in.find("                            STO-SS =    1.5000    \r\n"
+                    "                             WEL-1 =    2.0000    \r\n"
+                    "                             WEL-2 =    0.0000    \r\n"
+                    "                               EVT =    0.0000    \r\n"
+                    "                        RIV-TO-MVR =    0.0000    \r\n"),
+            std::string::npos)
+      << run.listing;
+  const std::string out = run.listing.substr(run.listing.find("OUT:"));
+  EXPECT_NE(out.find("                            STO-SS =   0.25000    \r\n"
+                     "                             WEL-1 =    3.0000    \r\n"
+                     "                             WEL-2 =    4.0000    \r\n"
+                     "                               EVT =    0.0000    \r\n"
+                     "                        RIV-TO-MVR =   0.50000    \r\n"),
+            std::string::npos)
+      << run.listing;
+}
+
+// 1 x 3 grid: cells 1 and 2 constant head in two packages, cell 3 ordinary.
+TEST(NewerLayoutRun, ConstantHeadIsBookedPerConnectionToCellsThatAreNotConstantHead) {
+  const GridFileContents grid = structuredGrid(1, 1, 3);
+  NewerBudgetFileWriter budget(3, 1, 1);
+  writeBalancedStep(budget, grid, 1, 1, {10, 4, 1}, {{"CHD-A", {1}}, {"CHD-B", {2}}});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), cellZoneFile(1, 1, 3, {1, 2, 2}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  // Between the two constant-head cells: no exchange and no constant-head flow.
+  EXPECT_EQ(values.count({1, 1, "zone 1", "in", "ZONE", "2"}), 0u);
+  EXPECT_EQ(values.count({1, 1, "zone 1", "in", "TOTAL", ""}), 0u);
+  // Cell 2 gives 3 to cell 3.
+  EXPECT_EQ((values.at({1, 1, "zone 2", "in", "CHD-B", ""})), 3.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "out", "CHD-B", ""})), 0.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "in", "CHD-A", ""})), 0.0);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "out", "WEL-A", ""})), 3.0);
+}
+
+// The constant-head cells change from one step to the next and stay in the third: the second
+// step is added again once its cells are known, the third as it is read; both give the pages of
+// the same data alike.
+TEST(NewerLayoutRun, ConstantHeadCellsThatChangeGiveThePagesOfCellsKnownBeforehand) {
+  const GridFileContents grid = structuredGrid(2, 2, 2);
+  NewerBudgetFileWriter budget(2, 2, 2);
+  const std::vector<double> heads{5, 3, 2, 1, 4, 2, 2, 0};
+  writeBalancedStep(budget, grid, 1, 1, heads, {{"CHD", {1, 2}}});
+  writeBalancedStep(budget, grid, 2, 1, heads, {{"CHD", {5}}, {"CHD-2", {8}}});
+  writeBalancedStep(budget, grid, 3, 1, heads, {{"CHD", {5}}, {"CHD-2", {8}}});
+  const NewerRunResult run = runWithGrid(budget.bytes(), gridFileBytes(grid),
+                                         cellZoneFile(2, 2, 2, {1, 1, 2, 2, 1, 3, 3, 2}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  std::size_t compared = 0;
+  for (const auto& [key, value] : values) {
+    const auto& [period, step, page, direction, term, partner] = key;
+    if (step != 2) continue;
+    EXPECT_EQ(values.at({period, 3, page, direction, term, partner}), value)
+        << page << " " << direction << " " << term << " " << partner;
+    ++compared;
+  }
+  EXPECT_GT(compared, 20u);
+  EXPECT_NE(
+      values.at({1, 2, "zone 1", "in", "CHD", ""}) + values.at({1, 2, "zone 1", "out", "CHD", ""}),
+      0.0);
+  for (std::size_t at = run.listing.find("Percent Discrepancy ="); at != std::string::npos;
+       at = run.listing.find("Percent Discrepancy =", at + 1)) {
+    EXPECT_EQ(run.listing.substr(at + 21, 20), std::string(16, ' ') + "0.00");
+  }
+}
+
+// Cells 1 and 2 of a 1 x 2 model; cell 1 constant head. The exchange brings 5 into cell 1 and
+// takes 2 from cell 2.
+TEST(NewerLayoutRun, ExchangeIsATermByItsNameFollowedByItsConstantHeadPart) {
+  const GridFileContents grid = structuredGrid(1, 1, 2);
+  NewerBudgetFileWriter budget(2, 1, 1);
+  writeBalancedStep(budget, grid, 1, 1, {3, 1}, {{"CHD", {1}}});
+  budget.writeExchange(1, 1, "MODEL", "GWF-GWF_1", "OTHER", {{1, 7, {5.0}}, {2, 8, {-2.0}}});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 2, {1}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "GWF-GWF_1", ""})), 5.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "GWF-GWF_1", ""})), 2.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "FLOW-JA-FACE-CHD", ""})), 0.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "FLOW-JA-FACE-CHD", ""})), 5.0);
+  EXPECT_NE(run.listing.find("                         GWF-GWF_1 =    5.0000    \r\n"
+                             "                  FLOW-JA-FACE-CHD =    0.0000    \r\n"),
+            std::string::npos)
+      << run.listing;
+}
+
+TEST(NewerLayoutRun, MoreTermsThanSlotsStopsTheRunAtTheRecord) {
+  const GridFileContents grid = structuredGrid(1, 1, 1);
+  NewerBudgetFileWriter budget(1, 1, 1);
+  for (int k = 0; k < 49; ++k) budget.writeCellValues(1, 1, "STO-SS", std::vector<double>{1});
+  const std::size_t exchangeAt = budget.bytes().size();
+  budget.writeExchange(1, 1, "MODEL", "GWF-GWF_1", "OTHER", {});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 1, {1}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("more than 50 budget terms in time step 1 of stress period 1 (record "
+                            "\"    FLOW-JA-FACE\")"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("byte offset " + std::to_string(exchangeAt) + ")"), std::string::npos);
+}
+
+TEST(NewerLayoutRun, BudgetFileOfTheNewerLayoutWithoutTheGridOptionSaysSo) {
+  const NewerRunResult run =
+      runWithGrid(newerExampleFile("model.cbc"), "", constantZoneFile(3, 20, 30, {1, 1, 1}), false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "varnostelk: the budget file is of the newer layout (8-byte reals, connection flows "
+            "given with a binary grid file, lists naming model and package); name its binary "
+            "grid file with --grid FILE (unit 12, file model.cbc, byte offset 0)\n");
+}
+
+TEST(NewerLayoutRun, EmptyBudgetFileWithAGridFileIsReportedAsEver) {
+  const NewerRunResult run =
+      runWithGrid("", gridFileBytes(structuredGrid(1, 1, 1)), constantZoneFile(1, 1, 1, {1}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("the budget file is empty"), std::string::npos) << run.errors;
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
