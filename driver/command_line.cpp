@@ -51,7 +51,7 @@ constexpr ValueOption valueOptions[] = {
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.budgetFile, value);
      }},
-    {"grid", "FILE", "read the budget file in the newer layout, with this grid file",
+    {"grid", "FILE", "the grid file of a budget file of the newer layout",
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings.gridFile, value);
      }},

@@ -51,6 +51,15 @@ TEST(CommandLine, FileOptionsInBothSpellings) {
   }
 }
 
+// Without --grid the budget file is read in the older layouts.
+TEST(CommandLine, GridNamesTheBinaryGridFile) {
+  EXPECT_EQ(parse({}).settings.gridFile, "");
+  EXPECT_EQ(parse({"--grid", "model.dis.grb"}).settings.gridFile, "model.dis.grb");
+  EXPECT_EQ(parse({"--budget=model.cbc", "--grid=a.grb"}).settings.gridFile, "a.grb");
+  EXPECT_EQ(parse({"--grid"}).error, "option --grid needs a value: --grid FILE");
+  EXPECT_EQ(parse({"--grid="}).error, "option --grid: the file name is empty");
+}
+
 // Without --csv the run keeps no budget table.
 TEST(CommandLine, CsvNamesTheBudgetTable) {
   EXPECT_EQ(parse({}).settings.csvFile, "");
@@ -196,6 +205,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheRelease) {
   EXPECT_TRUE(help.starts_with("Usage: varnostelk [OPTION]...\n"));
   for (const char* line : {"      --budget FILE     the cell-by-cell budget file to read",
                            "      --zones FILE      the zone file to read",
+                           "      --grid FILE       the grid file of a budget file of the newer",
                            "      --listing FILE    the listing to write",
                            "      --csv FILE        also write the budgets to FILE as a CSV",
                            "      --report FILE     also write the budgets to FILE as a web page",

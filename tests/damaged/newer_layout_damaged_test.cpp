@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "newer_layout_support.h"
+
+namespace varnostelk::testing {
+namespace {
+
+// A 2-layer grid of 2 rows and 3 columns with a removed cell, and two balanced time steps.
+GridFileContents smallGrid() {
+  return structuredGrid(2, 2, 3, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1});
+}
+const std::vector<double> smallHeads{5, 4, 3, 6, 2, 1, 4, 3, 0, 2, 1, 0};
+
+std::string smallBudget() {
+  const GridFileContents grid = smallGrid();
+  NewerBudgetFileWriter budget(3, 2, 2);
+  writeBalancedStep(budget, grid, 1, 1, smallHeads, {{"CHD", {1, 7}}});
+  budget.writeExchange(1, 1, "MODEL", "EXG", "OTHER", {{2, 1, {1.0}}});
+  writeBalancedStep(budget, grid, 2, 1, smallHeads, {{"CHD", {1, 7}}});
+  return budget.bytes();
+}
+
+const std::string smallZones = constantZoneFile(2, 2, 3, {1, 2});
+
+std::string messageAt(const std::string& what, int unit, const std::string& file,
+                      std::uint64_t offset) {
+  return what + " (unit " + std::to_string(unit) + ", file " + file + ", byte offset " +
+         std::to_string(offset) + ")";
+}
+
+// The listing up to and with the name of the grid file.
+std::string listingBeforeTheGrid(const std::string& listing) {
+  const std::string mark = " model.grb";
+  const std::size_t at = listing.find(mark);
+  if (at == std::string::npos) return listing;
+  const std::size_t end = listing.find("\r\n  \r\n", at);
+  return end == std::string::npos ? listing : listing.substr(0, end + 6);
+}
+
+TEST(NewerLayoutDamaged, GridFileCutAnywhereStopsTheRunNamingTheGridFile) {
+  const std::string grid = gridFileBytes(smallGrid());
+  const std::string budget = smallBudget();
+  for (std::size_t length = 0; length < grid.size(); ++length) {
+    const NewerRunResult run = runWithGrid(budget, grid.substr(0, length), smallZones);
+    ASSERT_EQ(run.status, 1) << length;
+    EXPECT_NE(run.errors.find("varnostelk: the binary grid file ends inside "), std::string::npos)
+        << length << ": " << run.errors;
+    EXPECT_NE(run.errors.find("(unit 14, file model.grb, byte offset "), std::string::npos)
+        << run.errors;
+    // Nothing after the grid file's name: the listing keeps what was written.
+    EXPECT_EQ(listingBeforeTheGrid(run.listing), run.listing) << length;
+  }
+}
+
+// The line of the grid file that begins with `start` replaced by `text`, padded to its length.
+std::string withLine(std::string bytes, const std::string& start, const std::string& text) {
+  const std::size_t at = bytes.find(start);
+  if (at == std::string::npos) throw std::runtime_error("no line " + start);
+  const std::size_t end = bytes.find('\n', at);
+  std::string line = text;
+  line.resize(end - at, ' ');
+  return bytes.replace(at, end - at, line);
+}
+
+// Offset of the values of IA, JA, IDOMAIN in the small grid's file (16 definitions).
+std::size_t valuesOffset(const GridFileContents& grid, const std::string& name) {
+  const std::int64_t cells = grid.cellCount();
+  const std::int64_t start = 200 + 16 * 100;
+  const std::int64_t sizes =
+      5 * 4 + 3 * 8 + 8 * (grid.columns + grid.rows + grid.rows * grid.columns + cells);
+  std::int64_t at = start + sizes;
+  if (name == "IA") return static_cast<std::size_t>(at);
+  at += 4 * (cells + 1);
+  if (name == "JA") return static_cast<std::size_t>(at);
+  at += 4 * grid.connectionCount();
+  return static_cast<std::size_t>(at);
+}
+
+struct GridFault {
+  std::string name;
+  std::function<std::string()> bytes;
+  std::string message;
+  std::uint64_t offset;
+};
+
+TEST(NewerLayoutDamaged, EveryFaultOfTheGridFileIsNamedWithItsOffset) {
+  const GridFileContents good = smallGrid();
+  const std::string bytes = gridFileBytes(good);
+  const auto withContents = [&](const std::function<void(GridFileContents&)>& change) {
+    return [=] {
+      GridFileContents grid = good;
+      change(grid);
+      return gridFileBytes(grid);
+    };
+  };
+  const std::size_t ia = valuesOffset(good, "IA");
+  const std::size_t ja = valuesOffset(good, "JA");
+  const std::vector<GridFault> faults{
+      {"another kind", [&] { return withLine(bytes, "GRID DIS", "GRID DISU"); },
+       "the binary grid file begins with \"GRID DISU\", not \"GRID DIS\" (a structured grid) or "
+       "\"GRID DISV\" (a vertex grid)",
+       0},
+      {"another version", [&] { return withLine(bytes, "VERSION", "VERSION 2"); },
+       "header line \"VERSION 2\" of the binary grid file is not VERSION followed by a number from "
+       "1 to 1",
+       50},
+      {"no definitions", [&] { return withLine(bytes, "NTXT", "NTXT 0"); },
+       "header line \"NTXT 0\" of the binary grid file is not NTXT followed by a number from 1 to "
+       "10000",
+       100},
+      {"a type of its own", [&] { return withLine(bytes, "NCELLS", "NCELLS REAL NDIM 0 # 12"); },
+       "definition line \"NCELLS REAL NDIM 0 # 12\" of the binary grid file has the type \"REAL\", "
+       "not INTEGER or DOUBLE",
+       200},
+      {"a line that is none", [&] { return withLine(bytes, "NLAY", "NLAY"); },
+       "definition line \"NLAY\" of the binary grid file is not NAME TYPE NDIM n ...", 300},
+      {"printed size not the stored one",
+       [&] { return withLine(bytes, "NCELLS", "NCELLS INTEGER NDIM 0 # 13"); },
+       "the binary grid file gives NCELLS as 13 in its definition line but as 12 in its values",
+       1800},
+      {"IA of another count",
+       withContents([](GridFileContents& g) { g.ia.push_back(g.ia.back()); }),
+       "the binary grid file defines 14 values of IA where its sizes call for 13", 200 + 12 * 100},
+      {"IA not from 1", withContents([](GridFileContents& g) { g.ia[0] = 2; }),
+       "IA(1) of the binary grid file is 2; the rows must start at 1, never go back, and end at "
+       "NJA + 1 = " +
+           std::to_string(good.connectionCount() + 1),
+       ia},
+      {"IA going back", withContents([](GridFileContents& g) { g.ia[3] = g.ia[2] - 1; }),
+       "IA(4) of the binary grid file is " + std::to_string(good.ia[2] - 1) +
+           "; the rows must start at 1, never go back, and end at NJA + 1 = " +
+           std::to_string(good.connectionCount() + 1),
+       ia + 12},
+      {"JA outside the grid", withContents([](GridFileContents& g) { g.ja[2] = 13; }),
+       "JA(3) of the binary grid file names cell 13, outside the grid of 12 cells", ja + 8},
+      {"JA without the diagonal first",
+       withContents([](GridFileContents& g) { std::swap(g.ja[0], g.ja[1]); }),
+       "the connections of active cell 1 in the binary grid file do not begin with the cell itself",
+       ja},
+      {"JA out of order", withContents([](GridFileContents& g) { std::swap(g.ja[1], g.ja[2]); }),
+       "the connections of cell 1 in the binary grid file name cell 2 out of ascending order",
+       ja + 8},
+      {"a removed cell with connections",
+       withContents([](GridFileContents& g) { g.idomain[0] = 0; }),
+       "cell 1 is removed (IDOMAIN 0) but has connections in the binary grid file", ia},
+      {"bytes after the last values", [&] { return bytes + "x"; },
+       "the binary grid file goes on after the values of its last definition", bytes.size()},
+      {"no IDOMAIN", [&] { return withLine(bytes, "IDOMAIN", "IDOMAIX INTEGER NDIM 1 12"); },
+       "the binary grid file of a structured grid defines no IDOMAIN", 200},
+  };
+  const std::string budget = smallBudget();
+  for (const GridFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const NewerRunResult run = runWithGrid(budget, fault.bytes(), smallZones);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "varnostelk: " + messageAt(fault.message, 14, "model.grb", fault.offset) + "\n");
+    EXPECT_EQ(listingBeforeTheGrid(run.listing), run.listing);
+  }
+}
+
+TEST(NewerLayoutDamaged, GridSizesThatDoNotAgreeAreNamed) {
+  // NCOL 2: 2 x 2 x 2 = 8 cells, while the file says 12.
+  std::string bytes = gridFileBytes(smallGrid());
+  bytes = withLine(bytes, "NCOL", "NCOL INTEGER NDIM 0");
+  const std::size_t ncol = 200 + 16 * 100 + 12;
+  bytes[ncol] = 2;
+  const NewerRunResult run = runWithGrid(smallBudget(), bytes, smallZones);
+  EXPECT_EQ(run.errors, "varnostelk: " +
+                            messageAt("the binary grid file gives NCELLS as 12, not NLAY x NROW x "
+                                      "NCOL = 2 x 2 x 2",
+                                      14, "model.grb", 1800) +
+                            "\n");
+}
+
+TEST(NewerLayoutDamaged, GridNamingARemovedCellIsRefused) {
+  GridFileContents grid = smallGrid();
+  // Cell 2's row keeps its connections, though it is said to be pass-through.
+  grid.idomain[1] = -1;
+  const NewerRunResult run = runWithGrid(smallBudget(), gridFileBytes(grid), smallZones);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("varnostelk: the connections of cell 1 in the binary grid file name "
+                            "cell 2, which is not active"),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(NewerLayoutDamaged, BudgetFileCutAnywhereStopsTheRunUnlessAtARecordsEnd) {
+  const std::string budget = smallBudget();
+  const std::string grid = gridFileBytes(smallGrid());
+  const NewerRunResult whole = runWithGrid(budget, grid, smallZones);
+  ASSERT_EQ(whole.status, 0) << whole.errors;
+  std::size_t completeRuns = 0;
+  for (std::size_t length = 1; length < budget.size(); ++length) {
+    const NewerRunResult run = runWithGrid(budget.substr(0, length), grid, smallZones, true, 97);
+    if (run.status == 0) {
+      ++completeRuns;
+      continue;
+    }
+    EXPECT_NE(run.errors.find("varnostelk: the budget file ends inside "), std::string::npos)
+        << length << ": " << run.errors;
+    EXPECT_NE(run.errors.find("(unit 12, file model.cbc, byte offset "), std::string::npos);
+    EXPECT_TRUE(whole.listing.starts_with(run.listing)) << length;
+  }
+  // The file ends after one of the first 8 of its 9 records.
+  EXPECT_EQ(completeRuns, 8u);
+}
+
+struct BudgetFault {
+  std::string name;
+  std::function<void(NewerBudgetFileWriter&)> write;
+  std::string message;
+};
+
+TEST(NewerLayoutDamaged, EveryFaultOfABudgetRecordIsNamedWithItsOffset) {
+  const GridFileContents grid = smallGrid();
+  const std::vector<double> cells(12, 0.0);
+  const std::vector<BudgetFault> faults{
+      {"form 3",
+       [](NewerBudgetFileWriter& b) {
+         b.appendHeader(1, 1, "STO-SS", 3, 2, -2);
+         b.appendSecondHeader(3);
+       },
+       "record \"          STO-SS\" (time step 1, stress period 1) has storage form 3; a budget "
+       "file read with a binary grid file holds forms 1 and 6 only"},
+      {"positive layer count",
+       [](NewerBudgetFileWriter& b) { b.appendHeader(1, 1, "STO-SS", 3, 2, 2); },
+       "record \"          STO-SS\" (time step 1, stress period 1) has a layer count of 2; every "
+       "record of a budget file read with a binary grid file has a negative one"},
+      {"no values per entry",
+       [](NewerBudgetFileWriter& b) {
+         b.appendHeader(1, 1, "WEL", 3, 2, -2);
+         b.appendSecondHeader(6);
+         for (int k = 0; k < 4; ++k) b.appendName("M");
+         b.appendInt(0);
+       },
+       "record \"             WEL\" (time step 1, stress period 1) has 0 values per entry; an "
+       "entry holds at least its flow"},
+      {"negative entry count",
+       [](NewerBudgetFileWriter& b) {
+         b.appendHeader(1, 1, "WEL", 3, 2, -2);
+         b.appendSecondHeader(6);
+         for (int k = 0; k < 4; ++k) b.appendName("M");
+         b.appendInt(1);
+         b.appendInt(-1);
+       },
+       "record \"             WEL\" (time step 1, stress period 1) has a negative entry count "
+       "(-1)"},
+      {"entry outside the grid",
+       [](NewerBudgetFileWriter& b) {
+         b.writePackageList(1, 1, "WEL", "M", "W", {}, {{1, 1, {1.0}}, {13, 2, {1.0}}});
+       },
+       "list entry of record \"             WEL\" (time step 1, stress period 1) names cell 13, "
+       "outside the grid of 12 cells"},
+      {"connection flows of another grid",
+       [](NewerBudgetFileWriter& b) { b.writeConnectionFlows(1, 1, std::vector<double>(40, 0.0)); },
+       "record \"    FLOW-JA-FACE\" (time step 1, stress period 1) holds 40 connection flows where "
+       "the binary grid file has " +
+           std::to_string(grid.connectionCount()) +
+           " connections: the budget file and the binary grid file are not of one model"},
+  };
+  for (const BudgetFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    NewerBudgetFileWriter budget(3, 2, 2);
+    budget.writeCellValues(1, 1, "STO-SS", cells);
+    fault.write(budget);
+    const NewerRunResult run = runWithGrid(budget.bytes(), gridFileBytes(grid), smallZones);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.errors.find("varnostelk: " + fault.message + " (unit 12, file model.cbc, byte offset "),
+        std::string::npos)
+        << run.errors;
+  }
+}
+
+// The shared example's budget file with grid files of other models.
+TEST(NewerLayoutDamaged, GridFileOfAnotherModelIsNamed) {
+  const std::string budget = newerExampleFile("model.cbc");
+  const NewerRunResult turned = runWithGrid(budget, gridFileBytes(structuredGrid(3, 30, 20)),
+                                            constantZoneFile(3, 30, 20, {1, 1, 1}));
+  EXPECT_EQ(
+      turned.errors,
+      "varnostelk: " +
+          messageAt("record \"          STO-SS\" (time step 1, stress period 1) is for a grid "
+                    "of 3 layers, 20 rows and 30 columns where the binary grid file has 3 "
+                    "layers, 30 rows and 20 columns: the budget file and the binary grid "
+                    "file are not of one model",
+                    12, "model.cbc", 24) +
+          "\n");
+  const NewerRunResult smaller = runWithGrid(budget, gridFileBytes(structuredGrid(2, 20, 30)),
+                                             constantZoneFile(2, 20, 30, {1, 1}));
+  EXPECT_EQ(smaller.errors,
+            "varnostelk: " +
+                messageAt("record \"          STO-SS\" (time step 1, stress period 1) holds 1800 "
+                          "values where the binary grid file has 1200 cells: the budget file and "
+                          "the binary grid file are not of one model",
+                          12, "model.cbc", 24) +
+                "\n");
+}
+
+}  // namespace
+}  // namespace varnostelk::testing
