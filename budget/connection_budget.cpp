@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -77,18 +78,24 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
       zones_(zones),
       zoneCount_(static_cast<std::size_t>(highestZone) + 1),
       crossesZones_(static_cast<std::size_t>(grid.cellCount)),
+      attend_(static_cast<std::size_t>(grid.cellCount)),
       expectedConstantHead_(static_cast<std::size_t>(grid.cellCount)),
       constantHead_(static_cast<std::size_t>(grid.cellCount)) {
   const auto cells = static_cast<std::size_t>(grid.cellCount);
   for (std::size_t cell = 0; cell < cells; ++cell) {
     if (!grid.isActive(cell)) zones.fill(cell, 1, 0);
   }
+  zoneRuns_ = zones.visit([&](auto numbers) {
+    return findZoneRuns(numbers, std::min<std::size_t>(std::max<std::size_t>(4096, cells / 32),
+                                                       std::size_t{1} << 20));
+  });
+  termSums_.emplace(zoneRuns_);
   for (std::size_t cell = 0; cell < cells; ++cell) {
     const std::int32_t zone = zones[cell];
     for (std::size_t p = grid.rowStart(cell) + 1; p < grid.rowStart(cell + 1); ++p) {
       if (zones[static_cast<std::size_t>(grid.neighbour(cell, p))] != zone) {
         crossesZones_[cell] = 1;
-        anyCellCrossesZones_ = true;
+        attend_[cell] = 1;
         break;
       }
     }
@@ -175,18 +182,15 @@ void ConnectionBudget::add(ZoneFlowTally& tally, const NewerRecord& record,
 
 void ConnectionBudget::addCellValues(ZoneFlowTally& tally, NewerBudgetReader& reader,
                                      std::int32_t slot) {
+  termSums_->start(tally, slot);
   zones_.visit([&](auto zones) {
     std::size_t cell = 0;
     for (auto values = reader.nextValues(); !values.empty(); values = reader.nextValues()) {
-      for (const double value : values) {
-        const auto zone = static_cast<std::size_t>(zones[cell++]);
-        if (zone == 0) continue;
-        FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
-        sum.in += positivePart(value);
-        sum.out += negativePart(value);
-      }
+      termSums_->add(zones.data(), cell, values);
+      cell += values.size();
     }
   });
+  termSums_->storeTo(tally, slot);
 }
 
 template <typename Use>
@@ -247,61 +251,104 @@ void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& read
   });
 }
 
+std::size_t ConnectionBudget::nextAttendedCell(std::size_t cell) const {
+  const auto cells = static_cast<std::size_t>(grid_.cellCount);
+  const std::uint8_t* attend = attend_.data();
+  // Eight cells at a time past those that need nothing.
+  while (cell < cells && cell % 8 != 0 && attend[cell] == 0) ++cell;
+  while (cell + 8 <= cells) {
+    std::uint64_t eight;
+    std::memcpy(&eight, attend + cell, sizeof eight);
+    if (eight != 0) break;
+    cell += 8;
+  }
+  while (cell < cells && attend[cell] == 0) ++cell;
+  return cell;
+}
+
 template <typename Zone>
-void ConnectionBudget::addConnectionValues(const Zone* zones, std::span<const double> values,
-                                           std::size_t firstPosition, std::size_t& cell,
-                                           const std::uint8_t* constantHead, ZoneFlowTally& tally) {
-  const std::size_t end = firstPosition + values.size();
-  std::size_t position = firstPosition;
-  while (position < end) {
-    const std::size_t rowEnd = grid_.rowStart(cell + 1);
-    if (rowEnd <= position) {
-      ++cell;
-      continue;
+void ConnectionBudget::addRowValues(const Zone* zones, std::size_t cell, std::size_t firstPosition,
+                                    std::span<const double> values,
+                                    const std::uint8_t* constantHead, ZoneFlowTally& tally) {
+  const std::uint8_t ordinal = constantHead[cell];
+  const auto zone = static_cast<std::size_t>(zones[cell]);
+  std::size_t k = 0;
+  // The diagonal holds the cell's residual, not a flow.
+  if (firstPosition == grid_.rowStart(cell)) k = 1;
+  for (; k < values.size(); ++k) {
+    const std::size_t position = firstPosition + k;
+    const auto neighbour = static_cast<std::size_t>(grid_.neighbour(cell, position));
+    const double q = values[k];
+    const std::uint8_t neighbourOrdinal = constantHead[neighbour];
+    const auto partner = static_cast<std::size_t>(zones[neighbour]);
+    if (partner != zone && (ordinal == 0 || neighbourOrdinal == 0)) {
+      FlowPair& pair = tally.zoneExchangeMatrix[zone][partner];
+      pair.in += positivePart(q);
+      pair.out += negativePart(q);
     }
-    const std::size_t stop = std::min(rowEnd, end);
-    const std::uint8_t ordinal = constantHead[cell];
-    if (crossesZones_[cell] == 0 && ordinal == 0) {
-      position = stop;
-      continue;
-    }
-    const auto zone = static_cast<std::size_t>(zones[cell]);
-    // The diagonal holds the cell's residual, not a flow.
-    if (position == grid_.rowStart(cell)) ++position;
-    for (; position < stop; ++position) {
-      const auto neighbour = static_cast<std::size_t>(grid_.neighbour(cell, position));
-      const double q = values[position - firstPosition];
-      const std::uint8_t neighbourOrdinal = constantHead[neighbour];
-      const auto partner = static_cast<std::size_t>(zones[neighbour]);
-      if (partner != zone && (ordinal == 0 || neighbourOrdinal == 0)) {
-        FlowPair& pair = tally.zoneExchangeMatrix[zone][partner];
-        pair.in += positivePart(q);
-        pair.out += negativePart(q);
-      }
-      if (ordinal != 0 && neighbourOrdinal == 0 && zone != 0) {
-        FlowPair& sum = constantHeadSums_[ordinal - 1][zone];
-        sum.in += negativePart(q);
-        sum.out += positivePart(q);
-      }
+    if (ordinal != 0 && neighbourOrdinal == 0 && zone != 0) {
+      FlowPair& sum = constantHeadSums_[ordinal - 1][zone];
+      sum.in += negativePart(q);
+      sum.out += positivePart(q);
     }
   }
 }
 
 void ConnectionBudget::addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReader& reader) {
   connectionRecords_.push_back(reader.record());
-  if (!anyCellCrossesZones_ && expectedCells_.empty()) {
-    // No flow between zones and no constant-head cell expected: nothing to add.
-    reader.skipData();
-    return;
-  }
   keepConstantHeadSums(expectedRecords_);
+  const auto cells = static_cast<std::size_t>(grid_.cellCount);
   zones_.visit([&](auto zones) {
-    std::size_t cell = 0;
+    // Only the rows of cells with a neighbour in another zone or constant head are read; the
+    // values between them are passed over.
     std::size_t position = 0;
-    for (auto values = reader.nextValues(); !values.empty(); values = reader.nextValues()) {
-      addConnectionValues(zones.data(), values, position, cell, expectedConstantHead_.data(),
-                          tally);
-      position += values.size();
+    for (std::size_t cell = nextAttendedCell(0); cell < cells; cell = nextAttendedCell(cell + 1)) {
+      const std::size_t start = grid_.rowStart(cell);
+      const std::size_t end = grid_.rowStart(cell + 1);
+      if (end == start) continue;
+      reader.skipValues(start - position);
+      position = start;
+      while (position < end) {
+        const std::span<const double> values = reader.nextValues(end - position);
+        addRowValues(zones.data(), cell, position, values, expectedConstantHead_.data(), tally);
+        position += values.size();
+      }
+    }
+  });
+  reader.skipData();
+}
+
+void ConnectionBudget::addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
+  tally.zoneExchangeMatrix.clear(zoneCount_, zoneCount_);
+  for (std::vector<FlowPair>& sums : constantHeadSums_) {
+    std::fill(sums.begin(), sums.end(), FlowPair{});
+  }
+  keepConstantHeadSums(constantHeadSlots_.size());
+  LargeTable<double> buffer(1 << 16);
+  const auto cells = static_cast<std::size_t>(grid_.cellCount);
+  zones_.visit([&](auto zones) {
+    for (const NewerRecord& record : connectionRecords_) {
+      // The values of positions first .. first + held - 1 are in the buffer.
+      std::uint64_t first = 0;
+      std::size_t held = 0;
+      for (std::size_t cell = nextAttendedCell(0); cell < cells;
+           cell = nextAttendedCell(cell + 1)) {
+        const std::size_t end = grid_.rowStart(cell + 1);
+        for (std::size_t position = grid_.rowStart(cell); position < end;) {
+          if (position < first || position >= first + held) {
+            first = position;
+            held = static_cast<std::size_t>(
+                std::min<std::uint64_t>(buffer.size(), record.valueCount - first));
+            reader.readValuesAgain(record, first, buffer.span().first(held));
+          }
+          const std::size_t count =
+              std::min<std::size_t>(end, static_cast<std::size_t>(first + held)) - position;
+          addRowValues(zones.data(), cell, position,
+                       std::span<const double>(buffer.data() + (position - first), count),
+                       constantHead_.data(), tally);
+          position += count;
+        }
+      }
     }
   });
 }
@@ -318,29 +365,12 @@ bool ConnectionBudget::constantHeadCellsChanged() const {
   return false;
 }
 
-void ConnectionBudget::addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
-  tally.zoneExchangeMatrix.clear(zoneCount_, zoneCount_);
-  for (std::vector<FlowPair>& sums : constantHeadSums_)
-    std::fill(sums.begin(), sums.end(), FlowPair{});
-  keepConstantHeadSums(constantHeadSlots_.size());
-  LargeTable<double> values(1 << 16);
-  zones_.visit([&](auto zones) {
-    for (const NewerRecord& record : connectionRecords_) {
-      std::size_t cell = 0;
-      for (std::uint64_t first = 0; first < record.valueCount; first += values.size()) {
-        const auto count = static_cast<std::size_t>(
-            std::min<std::uint64_t>(values.size(), record.valueCount - first));
-        const std::span<double> piece = values.span().first(count);
-        reader.readValuesAgain(record, first, piece);
-        addConnectionValues(zones.data(), std::span<const double>(piece),
-                            static_cast<std::size_t>(first), cell, constantHead_.data(), tally);
-      }
-    }
-  });
-}
-
 void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
-  if (!connectionRecords_.empty() && constantHeadCellsChanged()) addAllConnections(tally, reader);
+  const bool changed = constantHeadCellsChanged();
+  // From here on the rows of this step's constant-head cells are read.
+  for (const std::uint32_t cell : expectedCells_) attend_[cell] = crossesZones_[cell];
+  for (const std::uint32_t cell : constantHeadCells_) attend_[cell] = 1;
+  if (!connectionRecords_.empty() && changed) addAllConnections(tally, reader);
   for (std::size_t k = 0; k < constantHeadSlots_.size(); ++k) {
     const auto slot = static_cast<std::size_t>(constantHeadSlots_[k]);
     for (std::size_t zone = 1; zone < zoneCount_; ++zone) {

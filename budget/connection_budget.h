@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "budget/flow_table.h"
 #include "budget/zone_flow_tally.h"
+#include "budget/zone_runs.h"
+#include "budget/zone_term_sums.h"
 #include "budgetfile/binary_grid.h"
 #include "budgetfile/newer_budget_reader.h"
 #include "common/large_table.h"
@@ -63,10 +67,14 @@ class ConnectionBudget {
                   const NewerBudgetReader& reader) const;
   void addCellValues(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot);
   void addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReader& reader);
+  // The first cell from `cell` on whose row is read: one with a neighbour in another zone or
+  // of constant head; the cell count when there is none.
+  std::size_t nextAttendedCell(std::size_t cell) const;
+  // Positions firstPosition .. of `cell`'s row, whose values are `values`.
   template <typename Zone>
-  void addConnectionValues(const Zone* zones, std::span<const double> values,
-                           std::size_t firstPosition, std::size_t& cell,
-                           const std::uint8_t* constantHead, ZoneFlowTally& tally);
+  void addRowValues(const Zone* zones, std::size_t cell, std::size_t firstPosition,
+                    std::span<const double> values, const std::uint8_t* constantHead,
+                    ZoneFlowTally& tally);
   void addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader);
   // Calls use(cell index, entry, entry index) for every entry, checking its cell.
   template <typename Use>
@@ -80,9 +88,13 @@ class ConnectionBudget {
   const BinaryGrid& grid_;
   const ZoneGrid& zones_;
   std::size_t zoneCount_;
+  // The runs of cells of one zone, for the sums of values per cell.
+  std::vector<ZoneRun> zoneRuns_;
+  std::optional<ZoneTermSums> termSums_;
   // Cells with a neighbour in another zone.
   LargeTable<std::uint8_t> crossesZones_;
-  bool anyCellCrossesZones_ = false;
+  // Cells whose rows are read: those above and the constant-head cells expected.
+  LargeTable<std::uint8_t> attend_;
   // The constant-head cells of the step before (used while connection flows are read) and of
   // the current step: the ordinal of their CHD record in the step, from 1; 0 for other cells.
   LargeTable<std::uint8_t> expectedConstantHead_;

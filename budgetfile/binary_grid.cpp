@@ -14,8 +14,7 @@ void BinaryGrid::startRows(std::size_t cells) { rowStarts_ = LargeTable<std::uin
 
 void BinaryGrid::startNeighbours(std::size_t positions, bool rowsKnown) {
   distances_.clear();
-  lastCode_ = 0;
-  lastDistance_ = 0;
+  recent_ = {};
   wide_ = !rowsKnown;
   if (wide_) {
     codes_ = LargeTable<std::uint8_t>();
@@ -26,13 +25,10 @@ void BinaryGrid::startNeighbours(std::size_t positions, bool rowsKnown) {
   }
 }
 
-void BinaryGrid::setNeighbour(std::size_t cell, std::size_t position, std::int64_t neighbourCell) {
+void BinaryGrid::setNeighbourSlowly(std::size_t cell, std::size_t position,
+                                    std::int64_t neighbourCell) {
   if (!wide_) {
     const std::int64_t distance = neighbourCell - static_cast<std::int64_t>(cell);
-    if (distance == lastDistance_ && !distances_.empty()) {
-      codes_[position] = lastCode_;
-      return;
-    }
     const auto known = std::find(distances_.begin(), distances_.end(), distance);
     std::size_t code = static_cast<std::size_t>(known - distances_.begin());
     if (known == distances_.end() && distances_.size() < maxDistances) {
@@ -40,9 +36,9 @@ void BinaryGrid::setNeighbour(std::size_t cell, std::size_t position, std::int64
       code = distances_.size() - 1;
     }
     if (code < distances_.size()) {
-      lastCode_ = static_cast<std::uint8_t>(code);
-      lastDistance_ = distance;
-      codes_[position] = lastCode_;
+      recent_[static_cast<std::uint64_t>(distance) % recent_.size()] = {
+          distance, static_cast<std::uint16_t>(code + 1)};
+      codes_[position] = static_cast<std::uint8_t>(code);
       return;
     }
     widen();

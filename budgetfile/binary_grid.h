@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,16 +44,31 @@ class BinaryGrid {
   void startRows(std::size_t cellCount);
   std::uint32_t* rowStarts() { return rowStarts_.data(); }
   void startNeighbours(std::size_t positions, bool rowsKnown);
-  void setNeighbour(std::size_t cell, std::size_t position, std::int64_t neighbourCell);
+  void setNeighbour(std::size_t cell, std::size_t position, std::int64_t neighbourCell) {
+    // The few distances of a structured grid come round again and again.
+    if (!wide_) {
+      const std::int64_t distance = neighbourCell - static_cast<std::int64_t>(cell);
+      const RecentDistance& recent = recent_[static_cast<std::uint64_t>(distance) % recent_.size()];
+      if (recent.codePlusOne != 0 && recent.distance == distance) {
+        codes_[position] = static_cast<std::uint8_t>(recent.codePlusOne - 1);
+        return;
+      }
+    }
+    setNeighbourSlowly(cell, position, neighbourCell);
+  }
   bool neighboursByDistance() const { return !wide_; }
 
  private:
+  void setNeighbourSlowly(std::size_t cell, std::size_t position, std::int64_t neighbourCell);
   void widen();
 
+  struct RecentDistance {
+    std::int64_t distance = 0;
+    std::uint16_t codePlusOne = 0;  // 0: none
+  };
+  std::array<RecentDistance, 32> recent_{};
   LargeTable<std::uint32_t> rowStarts_;
   std::vector<std::int64_t> distances_;
-  std::int64_t lastDistance_ = 0;
-  std::uint8_t lastCode_ = 0;
   LargeTable<std::uint8_t> codes_;
   LargeTable<std::int32_t> wideNeighbours_;
   bool wide_ = false;

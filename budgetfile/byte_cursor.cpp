@@ -46,6 +46,12 @@ std::span<const std::byte> ByteCursor::takeAvailable(std::size_t count) {
   return piece;
 }
 
+std::span<const std::byte> ByteCursor::peekAvailable(std::size_t count) {
+  if (count == 0) return {};
+  if (used_ == view_.size() && !nextView()) return {};
+  return view_.subspan(used_, std::min(count, view_.size() - used_));
+}
+
 void ByteCursor::rewind() {
   source_.rewind();
   view_ = {};

@@ -23,6 +23,9 @@ class ByteCursor {
   // Up to `count` bytes where the source holds them, taken; empty only at the end of the file.
   // They stay valid until the next call.
   std::span<const std::byte> takeAvailable(std::size_t count);
+  // Up to `count` bytes where the source holds them, not taken; empty only at the end of the
+  // file. Valid until the next call.
+  std::span<const std::byte> peekAvailable(std::size_t count);
   // Bytes taken from the start of the file.
   std::uint64_t offset() const { return offset_; }
   void rewind();

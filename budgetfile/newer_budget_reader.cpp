@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -218,6 +219,15 @@ std::span<const double> NewerBudgetReader::nextValues(std::size_t most) {
   if (count == 0) return {};
   const std::uint64_t start = cursor_.offset();
   const std::size_t bytes = count * sizeof(double);
+  // Values where the source holds them, when they lie in line there; else copied.
+  const std::span<const std::byte> view = cursor_.peekAvailable(bytes);
+  if (view.size() >= sizeof(double) &&
+      reinterpret_cast<std::uintptr_t>(view.data()) % alignof(double) == 0) {
+    const std::size_t whole = view.size() / sizeof(double);
+    cursor_.takeAvailable(whole * sizeof(double));
+    valuesLeft_ -= whole;
+    return {reinterpret_cast<const double*>(view.data()), whole};
+  }
   const std::size_t present =
       cursor_.readAvailable(reinterpret_cast<std::byte*>(values_.data()), bytes);
   if (present < bytes) {
@@ -226,6 +236,18 @@ std::span<const double> NewerBudgetReader::nextValues(std::size_t most) {
   }
   valuesLeft_ -= count;
   return {values_.data(), count};
+}
+
+void NewerBudgetReader::skipValues(std::uint64_t count) {
+  const std::uint64_t skipping = std::min(count, valuesLeft_);
+  const std::uint64_t start = cursor_.offset();
+  const std::uint64_t bytes = skipping * sizeof(double);
+  const std::uint64_t skipped = cursor_.skipAvailable(bytes);
+  if (skipped < bytes) {
+    failEndOfFile("the values", record_.dataOffset, record_.valueCount * sizeof(double),
+                  start - record_.dataOffset + skipped);
+  }
+  valuesLeft_ -= skipping;
 }
 
 std::size_t NewerBudgetReader::nextEntries(std::span<NewerListEntry> entries) {

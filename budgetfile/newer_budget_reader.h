@@ -68,6 +68,8 @@ class NewerBudgetReader {
   // Form 1: the next values of the data part, in order, as many as the source holds at once
   // (at most `most`); empty once all are read. The end of the file inside them is a fault.
   std::span<const double> nextValues(std::size_t most = 1 << 16);
+  // Form 1: passes over the next `count` values (at most those left).
+  void skipValues(std::uint64_t count);
   // Form 6: the next entries, at least one and at most entries.size(), within those the record
   // has left; returns how many. The auxiliary values are read and dropped.
   std::size_t nextEntries(std::span<NewerListEntry> entries);

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz harnesses, made from the kinds of input the tests use and
 // from the zone files of the bundled example:
 //   make_fuzz_seeds OUTPUT_FOLDER SOURCE_FOLDER
-// gives OUTPUT_FOLDER/budget_run, OUTPUT_FOLDER/zone_input and OUTPUT_FOLDER/row_layout.
+// gives OUTPUT_FOLDER/budget_run, OUTPUT_FOLDER/zone_input, OUTPUT_FOLDER/row_layout,
+// OUTPUT_FOLDER/grid_file and OUTPUT_FOLDER/newer_budget_run.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/newer_layout_grids.h"
 #include "fuzz/zone_fuzz_input.h"
 #include "tools/budget_writer/budget_file_writer.h"
+#include "tools/budget_writer/newer_budget_writer.h"
 
 namespace {
 
@@ -261,6 +264,49 @@ void writeLayoutSeeds(SeedFolder& seeds) {
   for (const auto& [name, text] : inputs) seeds.write(name, text);
 }
 
+// Budget files of the newer layout for each grid of the newer-layout harness (the first byte
+// picks the grid), and the grid files themselves.
+std::vector<double> connectionFlows(const varnostelk::GridFileContents& grid) {
+  std::vector<double> flows(grid.ja.size(), 1e-12);
+  for (std::size_t n = 0; n + 1 < grid.ia.size(); ++n) {
+    for (auto p = static_cast<std::size_t>(grid.ia[n]);
+         p + 1 < static_cast<std::size_t>(grid.ia[n + 1]); ++p) {
+      flows[p] = 0.5 * (static_cast<double>(grid.ja[p]) - static_cast<double>(n + 1));
+    }
+  }
+  return flows;
+}
+
+void writeNewerLayoutSeeds(SeedFolder& grids, SeedFolder& budgets) {
+  using varnostelk::NewerBudgetFileWriter;
+  const auto& fuzzGrids = varnostelk::fuzz::newerLayoutGrids();
+  const std::vector<varnostelk::GridFileContents> contents{
+      varnostelk::structuredGrid(2, 2, 3, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1}),
+      varnostelk::structuredGrid(3, 1, 2, {1, 1, -1, 0, 1, 1}),
+      varnostelk::vertexGrid(2, {{1, 3}, {0, 2}, {1, 3}, {0, 2}})};
+  for (std::size_t g = 0; g < contents.size(); ++g) {
+    const varnostelk::GridFileContents& grid = contents[g];
+    grids.write("grid_" + std::to_string(g) + ".grb", fuzzGrids[g].bytes);
+    NewerBudgetFileWriter w(grid.columns, grid.rows, grid.layers);
+    const auto cells = static_cast<std::size_t>(grid.cellCount());
+    for (std::int32_t step = 1; step <= 2; ++step) {
+      std::vector<double> values(cells);
+      for (std::size_t c = 0; c < cells; ++c) values[c] = 0.25 * static_cast<double>(c) - 1.0;
+      w.writeCellValues(step, 1, "STO-SS", values);
+      w.writeConnectionFlows(step, 1, connectionFlows(grid));
+      w.writeCellValues(step, 1, "DATA-SAT", values);
+      w.writePackageList(step, 1, "WEL", "MODEL", "WEL-1", {"IFACE"},
+                         {{1, 1, {-2.0, 1.0}}, {2, 2, {1.5, 0.0}}});
+      w.writePackageList(step, 1, "WEL", "MODEL", "WEL-2", {}, {});
+      w.writePackageList(step, 1, "CHD", "MODEL", "CHD-WEST", {}, {{1, 1, {3.0}}});
+      w.writePackageList(step, 1, "RIV-TO-MVR", "MODEL", "RIV", {}, {{2, 1, {-0.5}}});
+      w.writeExchange(step, 1, "MODEL", "GWF-GWF_1", "OTHER", {{1, 4, {0.75}}, {2, 3, {-0.25}}});
+    }
+    budgets.write("model_" + std::to_string(g) + ".cbc",
+                  std::string(1, static_cast<char>(g)) + w.bytes());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,7 +319,10 @@ int main(int argc, char** argv) {
     SeedFolder budget(output / "budget_run");
     SeedFolder zones(output / "zone_input");
     SeedFolder layouts(output / "row_layout");
+    SeedFolder grids(output / "grid_file");
+    SeedFolder newerBudgets(output / "newer_budget_run");
     writeBudgetSeeds(budget);
+    writeNewerLayoutSeeds(grids, newerBudgets);
     writeZoneSeeds(zones, argv[2]);
     writeLayoutSeeds(layouts);
     std::printf("wrote %d budget, %d zone and %d row-layout seeds into %s\n", budget.count(),

@@ -10,7 +10,8 @@
 #   FUZZ_SEED=N         libFuzzer's -seed (default 0: a new random seed every run)
 #   FUZZ_FORKS=N        fuzzing processes per harness (libFuzzer's -fork; default 1)
 #   FUZZ_PARALLEL=1     run the harnesses at the same time instead of one after another
-#   FUZZ_HARNESSES="…"  the harnesses to run (default: budget_run zone_input row_layout)
+#   FUZZ_HARNESSES="…"  the harnesses to run (default: budget_run zone_input row_layout
+#                       grid_file newer_budget_run)
 #   FUZZ_BUILD_DIR=DIR  build directory (default build/fuzz)
 set -euo pipefail
 
@@ -19,7 +20,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-"$repo/build/fuzz"}
 seed=${FUZZ_SEED:-0}
 forks=${FUZZ_FORKS:-1}
-harnesses=${FUZZ_HARNESSES:-"budget_run zone_input row_layout"}
+harnesses=${FUZZ_HARNESSES:-"budget_run zone_input row_layout grid_file newer_budget_run"}
 
 echo "== building the fuzz harnesses in $build"
 mkdir -p "$build"
@@ -42,6 +43,8 @@ max_len() {
   case $1 in
     budget_run) echo 8192 ;;
     zone_input) echo 8192 ;;
+    grid_file) echo 8192 ;;
+    newer_budget_run) echo 8192 ;;
     *) echo 2048 ;;
   esac
 }
