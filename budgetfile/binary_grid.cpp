@@ -36,8 +36,7 @@ void BinaryGrid::setNeighbourSlowly(std::size_t cell, std::size_t position,
       code = distances_.size() - 1;
     }
     if (code < distances_.size()) {
-      recent_[static_cast<std::uint64_t>(distance) % recent_.size()] = {
-          distance, static_cast<std::uint16_t>(code + 1)};
+      recent_[recentSlot(distance)] = {distance, static_cast<std::uint16_t>(code + 1)};
       codes_[position] = static_cast<std::uint8_t>(code);
       return;
     }

@@ -48,7 +48,7 @@ class BinaryGrid {
     // The few distances of a structured grid come round again and again.
     if (!wide_) {
       const std::int64_t distance = neighbourCell - static_cast<std::int64_t>(cell);
-      const RecentDistance& recent = recent_[static_cast<std::uint64_t>(distance) % recent_.size()];
+      const RecentDistance& recent = recent_[recentSlot(distance)];
       if (recent.codePlusOne != 0 && recent.distance == distance) {
         codes_[position] = static_cast<std::uint8_t>(recent.codePlusOne - 1);
         return;
@@ -59,6 +59,11 @@ class BinaryGrid {
   bool neighboursByDistance() const { return !wide_; }
 
  private:
+  // Where a distance is remembered: its bits spread, so that d and -d rarely meet.
+  static std::size_t recentSlot(std::int64_t distance) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(distance) * 0x9E3779B97F4A7C15u) >>
+                                    59);
+  }
   void setNeighbourSlowly(std::size_t cell, std::size_t position, std::int64_t neighbourCell);
   void widen();
 
