@@ -300,7 +300,7 @@ void writeNewerLayoutSeeds(SeedFolder& grids, SeedFolder& budgets) {
       w.writePackageList(step, 1, "WEL", "MODEL", "WEL-2", {}, {});
       w.writePackageList(step, 1, "CHD", "MODEL", "CHD-WEST", {}, {{1, 1, {3.0}}});
       w.writePackageList(step, 1, "RIV-TO-MVR", "MODEL", "RIV", {}, {{2, 1, {-0.5}}});
-      w.writeExchange(step, 1, "MODEL", "GWF-GWF_1", "OTHER", {{1, 4, {0.75}}, {2, 3, {-0.25}}});
+      w.writeExchange(step, 1, "MODEL", "EXG-WEST", "OTHER", {{1, 4, {0.75}}, {2, 3, {-0.25}}});
     }
     budgets.write("model_" + std::to_string(g) + ".cbc",
                   std::string(1, static_cast<char>(g)) + w.bytes());

@@ -283,16 +283,16 @@ TEST(NewerLayoutRun, ExchangeIsATermByItsNameFollowedByItsConstantHeadPart) {
   const GridFileContents grid = structuredGrid(1, 1, 2);
   NewerBudgetFileWriter budget(2, 1, 1);
   writeBalancedStep(budget, grid, 1, 1, {3, 1}, {{"CHD", {1}}});
-  budget.writeExchange(1, 1, "MODEL", "GWF-GWF_1", "OTHER", {{1, 7, {5.0}}, {2, 8, {-2.0}}});
+  budget.writeExchange(1, 1, "MODEL", "EXG-WEST", "OTHER", {{1, 7, {5.0}}, {2, 8, {-2.0}}});
   const NewerRunResult run =
       runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 2, {1}));
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto values = tableValues(run.table);
-  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "GWF-GWF_1", ""})), 5.0);
-  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "GWF-GWF_1", ""})), 2.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "EXG-WEST", ""})), 5.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "EXG-WEST", ""})), 2.0);
   EXPECT_EQ((values.at({1, 1, "zone 1", "in", "FLOW-JA-FACE-CHD", ""})), 0.0);
   EXPECT_EQ((values.at({1, 1, "zone 1", "out", "FLOW-JA-FACE-CHD", ""})), 5.0);
-  EXPECT_NE(run.listing.find("                         GWF-GWF_1 =    5.0000    \r\n"
+  EXPECT_NE(run.listing.find("                          EXG-WEST =    5.0000    \r\n"
                              "                  FLOW-JA-FACE-CHD =    0.0000    \r\n"),
             std::string::npos)
       << run.listing;
@@ -303,7 +303,7 @@ TEST(NewerLayoutRun, MoreTermsThanSlotsStopsTheRunAtTheRecord) {
   NewerBudgetFileWriter budget(1, 1, 1);
   for (int k = 0; k < 49; ++k) budget.writeCellValues(1, 1, "STO-SS", std::vector<double>{1});
   const std::size_t exchangeAt = budget.bytes().size();
-  budget.writeExchange(1, 1, "MODEL", "GWF-GWF_1", "OTHER", {});
+  budget.writeExchange(1, 1, "MODEL", "EXG-WEST", "OTHER", {});
   const NewerRunResult run =
       runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 1, {1}));
   EXPECT_EQ(run.status, 1);
