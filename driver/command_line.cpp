@@ -53,7 +53,7 @@ constexpr ValueOption valueOptions[] = {
      }},
     {"grid", "FILE", "the grid file of a budget file of the newer layout",
      [](RunSettings& settings, std::string_view value) {
-       return storeFileName(settings.gridFile, value);
+       return storeFileName(settings, settings.gridFile, value);
      }},
     {"zones", "FILE", "the zone file to read (default M2.ZON)",
      [](RunSettings& settings, std::string_view value) {

@@ -16,6 +16,8 @@ std::string inputDescription(int unit) {
       return "the zone file";
     case noUnit:  // the one input without a unit
       return "the zone names file";
+    case gridFileUnit:
+      return "the binary grid file";
     default:
       return "the zone-array file";
   }

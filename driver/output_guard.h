@@ -20,7 +20,7 @@ class OutputGuard {
   // Opens an output, held back (`description` as "the CSV file"; `unit` 0 for none); throws
   // RunFailure when it cannot be created or is a file of the run already.
   OutputFile& createOutput(const std::string& path, const std::string& description, int unit);
-  // Notes an input just opened (unit 10, 11 or 12); throws RunFailure when it is an output.
+  // Notes an input just opened (unit 10, 11, 12 or 14); throws RunFailure when it is an output.
   void checkInput(const std::string& path, int unit);
   // Every input is open: the outputs go to their files. Throws RunFailure when one cannot be
   // written.

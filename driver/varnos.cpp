@@ -99,6 +99,9 @@ class Run {
     // it was. The run with no arguments opens the listing and writes the banner first.
     if (settings_.filesNamed) {
       budgetFile_ = environment_.openBytes(settings_.budgetFile, budgetFileUnit);
+      if (!settings_.gridFile.empty()) {
+        gridFile_ = environment_.openBytes(settings_.gridFile, gridFileUnit);
+      }
       if (extras_.zonesInMemory == nullptr) {
         zoneFile_ = environment_.openText(settings_.zoneFile, zoneFileUnit);
       }
@@ -178,7 +181,8 @@ class Run {
   // A budget file of the newer layout: the grid and its connections come from the binary grid
   // file, named in the listing after the budget file.
   int executeWithGridFile(ByteSource& budgetFile) {
-    auto gridFile = environment_.openBytes(settings_.gridFile, gridFileUnit);
+    std::unique_ptr<ByteSource> gridFile =
+        gridFile_ ? std::move(gridFile_) : environment_.openBytes(settings_.gridFile, gridFileUnit);
     writeFileName(" The binary grid file is:", settings_.gridFile);
     const BinaryGrid grid = readBinaryGridFile(*gridFile);
     NewerBudgetReader reader(budgetFile);
@@ -187,6 +191,8 @@ class Run {
     setGridFromGridFile(grid);
     stopIfRequested();
     readZones();
+    // Every input is open: the outputs replace what their files held.
+    environment_.releaseOutputs();
     readNewerRecords(reader, grid);
     listing_->flush();
     return 0;
@@ -498,6 +504,7 @@ class Run {
   RunEnvironment& environment_;
   const RunSettings& settings_;
   std::unique_ptr<ByteSource> budgetFile_;
+  std::unique_ptr<ByteSource> gridFile_;  // opened early when the files are named
   std::unique_ptr<LineSource> zoneFile_;  // opened early when the files are named
   std::unique_ptr<LineSink> listing_;
   std::unique_ptr<BlockSink> tableFile_;

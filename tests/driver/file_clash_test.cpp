@@ -12,6 +12,7 @@
 #include "driver/run_test_support.h"
 #include "program_in_scratch_directory.h"
 #include "tests/example/bundled_example.h"
+#include "tools/budget_writer/newer_budget_writer.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -118,6 +119,13 @@ TEST_F(FileClash, AnOutputThatIsAFileOfTheRunIsRefusedAndEveryFileKept) {
                      "sub/../M2.BUD")},
       {"--listing=./M2.ZON --csv table.csv", earlierOutputs,
        readFileClash("the listing file", "./M2.ZON", "the zone file", "M2.ZON", 13, "./M2.ZON")},
+      {"--grid model.grb --listing ./model.grb",
+       [&, this] {
+         earlierOutputs();
+         put("model.grb", gridFileBytes(structuredGrid(3, 20, 30)));
+       },
+       readFileClash("the listing file", "./model.grb", "the binary grid file", "model.grb", 13,
+                     "./model.grb")},
       {"--csv M2.BUD", earlierOutputs,
        readFileClash("the CSV file", "M2.BUD", "the budget file", "M2.BUD", 0, "M2.BUD")},
       {"--zones M2.ZON --csv sub/zones", hardLink("M2.ZON", "sub/zones"),
