@@ -93,7 +93,8 @@ std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
   source_.checkHandedOutBytes();
   std::array<std::byte, headerBytes> raw;
   const std::uint64_t start = consumed_;
-  // Trailing bytes too few to make a header end the file like its last byte does.
+  // Trailing bytes too few to make a header end the file like its last byte does. (The source
+  // checks its size where it ends.)
   if (readAvailable(raw.data(), raw.size()) < raw.size()) return std::nullopt;
 
   BudgetRecordHeader header;
@@ -103,6 +104,13 @@ std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
   header.columnCount = loadInt(raw.data() + 24);
   header.rowCount = loadInt(raw.data() + 28);
   header.layerCount = loadInt(raw.data() + 32);
+  // What has been read is reported when a record of another time step begins (and the first
+  // header gives the grid): every byte used so far must still be in the file then.
+  if (!confirmedAnyHeader_ || header.timeStep != record_.timeStep ||
+      header.stressPeriod != record_.stressPeriod) {
+    source_.confirmBytesUsed(consumed_);
+    confirmedAnyHeader_ = true;
+  }
   record_ = header;
   recordOffset_ = start;
   return header;
@@ -414,13 +422,14 @@ void BudgetReader::rewind() {
   consumed_ = 0;
   record_ = BudgetRecordHeader{};
   recordOffset_ = 0;
+  confirmedAnyHeader_ = false;
 }
 
 std::uint64_t BudgetReader::offset() const { return consumed_; }
 
 void BudgetReader::fail(std::string_view what, std::uint64_t atOffset) const {
   // A fault found in bytes that turned out lost is the loss, not the fault.
-  source_.checkHandedOutBytes();
+  source_.confirmBytesUsed(consumed_);
   throw fileFailureAtOffset(what, budgetFileUnit, source_.name(), atOffset);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "budgetfile/descriptor_reads.h"
@@ -54,12 +55,15 @@ class MemoryByteSource final : public ByteSource {
 // A file read with plain system calls into a buffer of its own.
 class ReadFileByteSource final : public ByteSource {
  public:
-  ReadFileByteSource(int descriptor, std::string path, int unit, DescriptorRead readCall)
+  // `regularSize`: the size of a regular file when it was opened; nothing for other files.
+  ReadFileByteSource(int descriptor, std::string path, int unit, DescriptorRead readCall,
+                     std::optional<std::uint64_t> regularSize)
       : descriptor_(descriptor),
         path_(std::move(path)),
         unit_(unit),
         readCall_(std::move(readCall)),
-        buffer_(fileReadBufferBytes) {}
+        buffer_(fileReadBufferBytes),
+        largestSize_(regularSize) {}
   ReadFileByteSource(const ReadFileByteSource&) = delete;
   ReadFileByteSource& operator=(const ReadFileByteSource&) = delete;
   ~ReadFileByteSource() override { ::close(descriptor_); }
@@ -86,6 +90,7 @@ class ReadFileByteSource final : public ByteSource {
       total += static_cast<std::size_t>(got);
     }
     position_ += total;
+    if (total == 0) checkEndIsWhereItWas();
     return buffer_.span().first(total);
   }
 
@@ -106,11 +111,26 @@ class ReadFileByteSource final : public ByteSource {
   const std::string& name() const override { return path_; }
 
  private:
+  // A regular file that ends before where it once ended was cut short while it was read: it is
+  // not complete, even where it ends at a record.
+  void checkEndIsWhereItWas() {
+    if (!largestSize_) return;
+    struct stat status {};
+    if (::fstat(descriptor_, &status) == 0 && status.st_size >= 0) {
+      largestSize_ = std::max(*largestSize_, static_cast<std::uint64_t>(status.st_size));
+    }
+    if (position_ < *largestSize_) {
+      throw fileFailureAtOffset(fileDescription(unit_) + " became shorter during the run", unit_,
+                                path_, position_);
+    }
+  }
+
   int descriptor_;
   std::string path_;
   int unit_;
   DescriptorRead readCall_;
   LargeTable<std::byte> buffer_;
+  std::optional<std::uint64_t> largestSize_;
   std::uint64_t position_ = 0;
   int pendingError_ = 0;
 };
@@ -173,6 +193,11 @@ int openRewindable(const std::string& path, int unit, struct stat& status) {
   return descriptor;
 }
 
+std::optional<std::uint64_t> regularSize(const struct stat& status) {
+  if (!S_ISREG(status.st_mode) || status.st_size < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(status.st_size);
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit) {
@@ -185,16 +210,19 @@ std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit
     }
   }
   return std::make_unique<ReadFileByteSource>(
-      descriptor, path, unit, [](int file, void* destination, std::size_t count) {
+      descriptor, path, unit,
+      [](int file, void* destination, std::size_t count) {
         return static_cast<long>(::read(file, destination, count));
-      });
+      },
+      regularSize(status));
 }
 
 std::unique_ptr<ByteSource> openFileByteSource(const std::string& path, int unit,
                                                DescriptorRead readCall) {
   struct stat status;
   const int descriptor = openRewindable(path, unit, status);
-  return std::make_unique<ReadFileByteSource>(descriptor, path, unit, std::move(readCall));
+  return std::make_unique<ReadFileByteSource>(descriptor, path, unit, std::move(readCall),
+                                              regularSize(status));
 }
 
 }  // namespace varnostelk

@@ -23,8 +23,15 @@ class ByteSource {
   virtual void rewind() = 0;
   // Throws RunFailure when bytes already handed out turned out to be lost: a mapped file that
   // became shorter while it was read, or a page of it that could not be read, reads as zeros
-  // until this is asked. The reader asks before every record and before it reports a fault.
+  // until this is asked. Costs no system call while nothing is lost: the reader asks before
+  // every record.
   virtual void checkHandedOutBytes() const {}
+  // Throws RunFailure, at the first lost byte, when the file no longer holds all of its first
+  // `usedBytes` bytes: a file cut short while it is read hands out zeros for the bytes it lost
+  // in its last page, which nothing else reveals. Asks the system for the file's size, so the
+  // reader asks only where a report may follow what it read (a record of another time step,
+  // the end of the file) and before it reports a fault.
+  virtual void confirmBytesUsed(std::uint64_t /*usedBytes*/) const {}
   // Reads up to `count` bytes starting `offset` bytes into the file, without moving the
   // position of nextBytes(); returns fewer only where the file ends. Throws RunFailure when the
   // read fails, or when the source cannot be read at an offset (as this default does).

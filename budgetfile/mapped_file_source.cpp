@@ -116,10 +116,17 @@ class MappedFileByteSource final : public ByteSource {
 
   std::span<const std::byte> nextBytes() override {
     unmapWindow();
-    // The file may have grown since it was opened, as one still being written does.
+    // Once a window: the file may have grown since it was opened, as one still being written
+    // does, or become shorter. The reader asks for more only once it has used every byte handed
+    // out, so a file now shorter than that lost bytes the run used.
+    const std::uint64_t size = currentSize();
+    largestSize_ = std::max(largestSize_, size);
+    if (size < position_) failShortened(size);
+    size_ = size;
     if (position_ >= size_) {
-      size_ = currentSize();
-      if (position_ >= size_) return {};
+      // A file that ends before where it once ended is not complete, wherever it ends.
+      if (size_ < largestSize_) failShortened(size_);
+      return {};
     }
     const std::uint64_t start = position_ - position_ % pageBytes;
     const auto length =
@@ -143,15 +150,24 @@ class MappedFileByteSource final : public ByteSource {
   }
 
   void checkHandedOutBytes() const override {
-    const std::uint64_t lost = guard_.firstLostByte.load();
-    if (lost == noLostByte) return;
-    // Tell a file cut short from a page the disk could not deliver by reading the byte again.
-    std::byte probe;
-    if (readDescriptorAt(descriptor_, unit_, path_, lost, &probe, 1) == 1) {
-      throw fileReadFailure(EIO, unit_, path_, lost);
+    if (guard_.firstLostByte.load() != noLostByte) confirmBytesUsed(0);
+  }
+
+  void confirmBytesUsed(std::uint64_t usedBytes) const override {
+    const std::uint64_t touchedLost = guard_.firstLostByte.load();
+    const std::uint64_t size = currentSize();
+    if (touchedLost != noLostByte && touchedLost < size) {
+      // A page lost where the file still holds it: the disk could not deliver it, or the file
+      // was cut and has grown again; reading the byte again tells which.
+      std::byte probe;
+      if (readDescriptorAt(descriptor_, unit_, path_, touchedLost, &probe, 1) == 1) {
+        throw fileReadFailure(EIO, unit_, path_, touchedLost);
+      }
+      failShortened(touchedLost);
     }
-    throw fileFailureAtOffset(fileDescription(unit_) + " became shorter while it was being read",
-                              unit_, path_, lost);
+    // The bytes lost in the file's new last page read as zeros without a bus error: only the
+    // size shows them.
+    if (touchedLost != noLostByte || size < usedBytes) failShortened(size);
   }
 
   std::size_t readAt(std::uint64_t offset, std::byte* destination,
@@ -189,10 +205,16 @@ class MappedFileByteSource final : public ByteSource {
     return static_cast<std::uint64_t>(status.st_size);
   }
 
+  [[noreturn]] void failShortened(std::uint64_t firstLostByte) const {
+    throw fileFailureAtOffset(fileDescription(unit_) + " became shorter during the run", unit_,
+                              path_, firstLostByte);
+  }
+
   int descriptor_;
   std::string path_;
   int unit_;
   std::uint64_t size_;
+  std::uint64_t largestSize_ = size_;
   GuardedWindow& guard_;
   std::uint64_t position_ = 0;
   std::byte* window_ = nullptr;

@@ -11,9 +11,10 @@ namespace varnostelk {
 // The pages of a regular file mapped into memory a window at a time and handed out in place,
 // so that no system call copies them. Only one window is mapped at a time, so the run's memory
 // does not grow with the file. A file that grows while it is read is read to its new end, as
-// reading would; one that becomes shorter, which would end the program with a bus error where
-// its lost pages are touched, reads as zeros there and fails at the next record with a message
-// naming the first lost byte.
+// reading would. One that becomes shorter fails with a message naming the first lost byte:
+// its lost pages, which would end the program with a bus error where they are touched, read as
+// zeros there, and so do the lost bytes of its new last page; the source finds both from the
+// file's size before any report can use them (see ByteSource::confirmBytesUsed).
 //
 // Takes `descriptor` (a regular file of `size` bytes, at offset 0) and closes it. Returns
 // nothing, leaving the descriptor open, when the system cannot map the file or mapped reads are

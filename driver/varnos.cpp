@@ -470,14 +470,14 @@ class Run {
         reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
       }
       if (tally.nextTermSlot > settings_.capacities.maxTermSlots) {
-        throw fileFailureAtOffset("more than " + std::to_string(settings_.capacities.maxTermSlots) +
-                                      " budget terms in time step " +
-                                      std::to_string(currentTimeStep) + " of stress period " +
-                                      std::to_string(currentStressPeriod) + " (record " +
-                                      quotedForMessage(labelText(header->termLabel)) + ")" +
-                                      raiseLimitHint(settings_.capacities.maxTermSlots + 1,
-                                                     largestMaxTermSlots, "--max-terms"),
-                                  budgetFileUnit, settings_.budgetFile, recordStart);
+        // Through the reader, which reports bytes lost under the record before its fault.
+        reader.fail("more than " + std::to_string(settings_.capacities.maxTermSlots) +
+                        " budget terms in time step " + std::to_string(currentTimeStep) +
+                        " of stress period " + std::to_string(currentStressPeriod) + " (record " +
+                        quotedForMessage(labelText(header->termLabel)) + ")" +
+                        raiseLimitHint(settings_.capacities.maxTermSlots + 1, largestMaxTermSlots,
+                                       "--max-terms"),
+                    recordStart);
       }
     }
     if (timeStepOpen) report(currentTimeStep, currentStressPeriod, currentTotalTime);

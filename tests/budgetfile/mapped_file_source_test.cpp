@@ -78,8 +78,9 @@ TEST(MappedFile, AFileThatGrowsIsReadToItsNewEnd) {
 }
 
 // Another program cuts the file short after its first record is read: the pages it lost read
-// as zeros, and the run stops at the next record (or at the first fault found in the zeros)
-// with the offset of the first lost byte, instead of ending by a bus error.
+// as zeros, and so do the lost bytes of the page the cut falls in, and the run stops at the
+// next record (or at the first fault found in the zeros) with the offset of the first lost
+// byte, instead of ending by a bus error.
 TEST(MappedFile, AFileCutShortWhileItIsReadFailsAtTheFirstLostByte) {
   ASSERT_TRUE(guardMappedReads());
   const long page = ::sysconf(_SC_PAGESIZE);
@@ -90,41 +91,74 @@ TEST(MappedFile, AFileCutShortWhileItIsReadFailsAtTheFirstLostByte) {
   writer.writeCompactGrid(1, 1, "        RECHARGE", std::vector<float>(3000, 2.0f));
   writer.writeCompactGrid(2, 1, "         STORAGE", std::vector<float>(3000, 3.0f));
   const std::string path = scratchPath("mapped_cut_short.bud");
-  writer.save(path);
-  // Inside the second record's values, past its headers.
+  // Inside the second record's values, past its headers: on a page boundary, and off one.
   const auto pageBytes = static_cast<std::uint64_t>(page);
   const std::uint64_t secondValues = 2 * (36 + 16) + 3000 * 4;
-  const std::uint64_t cut = (secondValues / pageBytes + 1) * pageBytes;
-  ASSERT_LT(cut, secondValues + 3000 * 4);
-  ASSERT_GT(writer.bytes().size(), cut + static_cast<std::uint64_t>(page));
-  const std::string message =
-      "the budget file became shorter while it was being read (unit 12, "
-      "file " +
-      path + ", byte offset " + std::to_string(cut) + ")";
+  const std::uint64_t onPage = (secondValues / pageBytes + 1) * pageBytes;
+  ASSERT_LT(onPage, secondValues + 3000 * 4);
+  ASSERT_GT(writer.bytes().size(), onPage + pageBytes);
 
-  for (const bool throughAFault : {false, true}) {
-    SCOPED_TRACE(throughAFault);
+  for (const std::uint64_t cut : {onPage, onPage - 100, secondValues + 3000 * 4 - 6}) {
+    const std::string message = "the budget file became shorter during the run (unit 12, file " +
+                                path + ", byte offset " + std::to_string(cut) + ")";
+    for (const bool throughAFault : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "cut " << cut << ", through a fault " << throughAFault);
+      writer.save(path);
+      auto source = openFileByteSource(path, budgetFileUnit);
+      BudgetReader reader(*source);
+      reader.setGrid(grid);
+      RecordForm form;
+      auto header = reader.readRecordHeader();
+      ASSERT_TRUE(header.has_value());
+      reader.readRecordForm(*header, form);
+      EXPECT_EQ(readGrid(reader, grid, form.storageForm), std::vector<float>(3000, 1.0f));
+
+      ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
+      header = reader.readRecordHeader();
+      ASSERT_TRUE(header.has_value());
+      reader.readRecordForm(*header, form);
+      const std::vector<float> values = readGrid(reader, grid, form.storageForm);
+      EXPECT_EQ(values.back(), 0.0f);
+      if (throughAFault) {
+        EXPECT_EQ(failureOf([&] { reader.fail("a fault of the zeros", reader.offset()); }),
+                  message);
+      } else {
+        EXPECT_EQ(failureOf([&] { reader.readRecordHeader(); }), message);
+      }
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A file cut at a record of the same time step, before the source maps that part: the run
+// meets the end of the file early, and reports it as the loss it is, not as a file that ends.
+TEST(MappedFile, AFileCutBeforeItsEndIsReachedIsNotComplete) {
+  BudgetFileWriter writer({3, 1, 1});
+  writer.writeCompactGrid(1, 1, "         STORAGE", std::vector<float>(3, 1.0f));
+  const std::uint64_t firstEnd = writer.bytes().size();
+  writer.writeCompactGrid(1, 1, "        RECHARGE", std::vector<float>(3, 2.0f));
+  const std::string path = scratchPath("mapped_cut_before.bud");
+  // Mapped, and read with system calls as a file the system cannot map is.
+  for (const bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped);
     writer.save(path);
-    auto source = openFileByteSource(path, budgetFileUnit);
+    auto source =
+        mapped ? openFileByteSource(path, budgetFileUnit)
+               : openFileByteSource(path, budgetFileUnit,
+                                    [](int file, void* destination, std::size_t count) {
+                                      return static_cast<long>(::read(file, destination, count));
+                                    });
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(firstEnd)), 0);
     BudgetReader reader(*source);
-    reader.setGrid(grid);
+    reader.setGrid(gridOf(3, 1, 1));
     RecordForm form;
     auto header = reader.readRecordHeader();
     ASSERT_TRUE(header.has_value());
     reader.readRecordForm(*header, form);
-    EXPECT_EQ(readGrid(reader, grid, form.storageForm), std::vector<float>(3000, 1.0f));
-
-    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(cut)), 0);
-    header = reader.readRecordHeader();
-    ASSERT_TRUE(header.has_value());
-    reader.readRecordForm(*header, form);
-    const std::vector<float> values = readGrid(reader, grid, form.storageForm);
-    EXPECT_EQ(values.back(), 0.0f);
-    if (throughAFault) {
-      EXPECT_EQ(failureOf([&] { reader.fail("a fault of the zeros", reader.offset()); }), message);
-    } else {
-      EXPECT_EQ(failureOf([&] { reader.readRecordHeader(); }), message);
-    }
+    readGrid(reader, gridOf(3, 1, 1), form.storageForm);
+    EXPECT_EQ(failureOf([&] { reader.readRecordHeader(); }),
+              "the budget file became shorter during the run (unit 12, file " + path +
+                  ", byte offset " + std::to_string(firstEnd) + ")");
   }
   std::remove(path.c_str());
 }

@@ -160,6 +160,97 @@ TEST(RunDriver, AReadErrorStopsTheRunWhereTheDataIsNeeded) {
       << errors.str();
 }
 
+// The budget file on disk, cut to `cutSize` bytes by another program while the run reads it:
+// just before the record header read `cutAtHeader` (1 is the grid scan's), once the source has
+// the bytes in view.
+class CutDuringTheRunEnvironment : public MemoryEnvironment {
+ public:
+  CutDuringTheRunEnvironment(int cutAtHeader, std::uint64_t cutSize)
+      : cutAtHeader_(cutAtHeader), cutSize_(cutSize) {}
+  ~CutDuringTheRunEnvironment() override { std::filesystem::remove(path_); }
+
+  std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) override {
+    std::ofstream(path_, std::ios::binary) << files.at(path);
+    return std::make_unique<CuttingSource>(openFileByteSource(path_, unit), *this);
+  }
+
+ private:
+  class CuttingSource final : public ByteSource {
+   public:
+    CuttingSource(std::unique_ptr<ByteSource> file, CutDuringTheRunEnvironment& environment)
+        : file_(std::move(file)), environment_(environment) {}
+    std::span<const std::byte> nextBytes() override { return file_->nextBytes(); }
+    void rewind() override { file_->rewind(); }
+    void checkHandedOutBytes() const override {
+      if (++headers_ == environment_.cutAtHeader_) {
+        std::filesystem::resize_file(environment_.path_, environment_.cutSize_);
+      }
+      file_->checkHandedOutBytes();
+    }
+    void confirmBytesUsed(std::uint64_t usedBytes) const override {
+      file_->confirmBytesUsed(usedBytes);
+    }
+    std::size_t readAt(std::uint64_t offset, std::byte* destination,
+                       std::size_t count) const override {
+      return file_->readAt(offset, destination, count);
+    }
+    const std::string& name() const override { return file_->name(); }
+
+   private:
+    std::unique_ptr<ByteSource> file_;
+    CutDuringTheRunEnvironment& environment_;
+    mutable int headers_ = 0;
+  };
+
+  int cutAtHeader_;
+  std::uint64_t cutSize_;
+  std::string path_ = ::testing::TempDir() + std::to_string(::getpid()) + "-cut-during-run.bud";
+};
+
+// A cut inside the page the run is reading hands out zeros, not a bus error: the sums would be
+// wrong (STORAGE 900 of 1000) with no word of it. Every byte used is checked against the
+// file's size before a report uses it, at the end of the file and at a record of the next time
+// step, and the run fails at the first lost byte.
+TEST(RunDriver, AFileCutDuringTheRunFailsAtTheFirstLostByte) {
+  Writer budget(Writer::Grid{10, 1, 1});
+  budget.writeCompactGrid(1, 1, storage, std::vector<float>(10, 100.0f));
+  const std::uint64_t firstStepEnd = budget.bytes().size();
+  budget.writeCompactGrid(2, 1, storage, std::vector<float>(10, 100.0f));
+  const std::string tenCells = "1 1 10\nCONSTANT           1\n";
+  // Header 2 is the first the record loop reads, after the rewind: the source maps the file
+  // anew, as it now is. At header 3 the whole file is in view.
+  const struct {
+    const char* name;
+    int cutAtHeader;
+    std::uint64_t cutSize;
+    bool firstStepReported;
+  } cases[] = {
+      {"inside the last record, in view", 3, firstStepEnd + 36 + 16 + 36, true},
+      {"inside the header of the next time step, in view", 3, firstStepEnd + 10, false},
+      {"just before the header of the next time step, in view", 3, firstStepEnd, false},
+      {"just before the header of the next time step", 2, firstStepEnd, false},
+      {"inside the first record", 2, 36 + 16 + 36, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CutDuringTheRunEnvironment environment(c.cutAtHeader, c.cutSize);
+    environment.files["M2.BUD"] = budget.bytes();
+    environment.files["M2.ZON"] = tenCells;
+    std::ostringstream errors;
+    EXPECT_EQ(VARNOS(environment, errors), 1);
+    // (The message names the scratch file the source reads.)
+    EXPECT_TRUE(errors.str().starts_with(
+        "varnostelk: the budget file became shorter during the run (unit 12, file "))
+        << errors.str();
+    EXPECT_TRUE(errors.str().ends_with(", byte offset " + std::to_string(c.cutSize) + ")\n"))
+        << errors.str();
+    // No page holds a sum of lost bytes.
+    EXPECT_EQ(environment.listing().find(pageHeading(1, 1, 1)) != std::string::npos,
+              c.firstStepReported);
+    EXPECT_EQ(environment.listing().find(pageHeading(1, 2, 1)), std::string::npos);
+  }
+}
+
 TEST(RunDriver, AFailureAndAListingThatCannotBeWrittenMakeOneMessage) {
   Writer budget = threeCellWriter();
   budget.writeCompactGrid(1, 1, storage, std::vector<float>{1, 2, 3});
