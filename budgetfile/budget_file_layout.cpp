@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "common/message_text.h"
 #include "common/run_failure.h"
 
 namespace varnostelk {
@@ -61,6 +62,7 @@ struct HeaderCounts {
   std::int32_t columns = 0;
   std::int32_t rows = 0;
   std::int32_t layerCount = 0;
+  bool printableLabel = false;
 
   bool hasGrid() const { return columns > 0 && rows > 0 && layerCount != 0; }
   std::int64_t layers() const { return layerCount < 0 ? -std::int64_t{layerCount} : layerCount; }
@@ -70,72 +72,148 @@ struct HeaderCounts {
 };
 
 HeaderCounts countsOf(const NumberPeek& peek, const std::byte* header) {
-  return {peek.load(header), peek.load(header + 4), peek.load(header + 24), peek.load(header + 28),
-          peek.load(header + 32)};
+  const bool printable = std::all_of(header + 8, header + 24, [](std::byte b) {
+    return std::to_integer<unsigned>(b) >= 0x20 && std::to_integer<unsigned>(b) <= 0x7e;
+  });
+  return {peek.load(header),      peek.load(header + 4),  peek.load(header + 24),
+          peek.load(header + 28), peek.load(header + 32), printable};
 }
 
-// Where the first record ends when its reals have `realBytes` bytes, or nothing when its counts
-// give no record (no grid, a storage form outside 0..5, a negative count) or it runs past the
-// end of the file before its data part.
-std::optional<Extent> firstRecordEnd(const NumberPeek& peek, const HeaderCounts& first,
-                                     std::uint64_t realBytes) {
-  if (!first.hasGrid()) return std::nullopt;
-  const Extent cellsPerLayer = static_cast<Extent>(first.columns) * static_cast<Extent>(first.rows);
-  const Extent cellCount = cellsPerLayer * static_cast<Extent>(first.layers());
-  Extent position = headerBytes;
+// A record as a reader with reals of `realBytes` bytes takes it: its header's counts and where
+// it ends.
+struct RecordExtent {
+  HeaderCounts counts;
+  Extent end = 0;
+};
+
+enum class RecordFit {
+  wellFormed,
+  noHeader,  // fewer bytes than a header are left: the file ends here
+  faulty,    // a whole header that does not begin a well-formed record
+};
+
+// The record that begins at `offset`, read with `realBytes`-byte reals in a file of the grid of
+// `first` (the record is the first itself when `first` is null). Well formed: a grid of its own
+// (the first) or the same sizes as the first, a storage form of 0..5, counts that are not
+// negative, and the file holding its last byte.
+RecordFit recordAt(const NumberPeek& peek, Extent offset, std::uint64_t realBytes,
+                   const HeaderCounts* first, RecordExtent& record) {
+  std::array<std::byte, headerBytes> header;
+  if (peek.bytesAt(offset, header.data(), header.size()) < header.size()) {
+    return RecordFit::noHeader;
+  }
+  record.counts = countsOf(peek, header.data());
+  const HeaderCounts& counts = record.counts;
+  if (first == nullptr ? !counts.hasGrid() : !counts.sameGridAs(*first)) return RecordFit::faulty;
+  const HeaderCounts& grid = first == nullptr ? counts : *first;
+  // The data part takes its size from the grid of the first record, as the reader reads it.
+  const Extent cellsPerLayer = static_cast<Extent>(grid.columns) * static_cast<Extent>(grid.rows);
+  const Extent cellCount = cellsPerLayer * static_cast<Extent>(grid.layers());
+  Extent position = offset + headerBytes;
   std::int32_t storageForm = 0;
-  if (first.layerCount < 0) {
+  if (counts.layerCount < 0) {
     const auto form = peek.intAt(position);
-    if (!form || *form < 0 || *form > 5) return std::nullopt;
+    if (!form || *form < 0 || *form > 5) return RecordFit::faulty;
     storageForm = *form;
     position += integerBytes + 3 * realBytes;
   }
   Extent valuesPerEntry = 1;
   if (storageForm == 5) {
     const auto count = peek.intAt(position);
-    if (!count || *count < 1) return std::nullopt;
+    if (!count || *count < 1) return RecordFit::faulty;
     valuesPerEntry = static_cast<Extent>(*count);
     position += integerBytes + (valuesPerEntry - 1) * valueNameBytes;
   }
   Extent entryCount = 0;
   if (storageForm == 2 || storageForm == 5) {
     const auto count = peek.intAt(position);
-    if (!count || *count < 0) return std::nullopt;
+    if (!count || *count < 0) return RecordFit::faulty;
     entryCount = static_cast<Extent>(*count);
     position += integerBytes;
   }
   switch (storageForm) {
     case 0:
     case 1:
-      return position + cellCount * realBytes;
+      record.end = position + cellCount * realBytes;
+      break;
     case 3:
-      return position + cellsPerLayer * (integerBytes + realBytes);
+      record.end = position + cellsPerLayer * (integerBytes + realBytes);
+      break;
     case 4:
-      return position + cellsPerLayer * realBytes;
+      record.end = position + cellsPerLayer * realBytes;
+      break;
     default:  // 2 and 5
-      return position + entryCount * (integerBytes + valuesPerEntry * realBytes);
+      record.end = position + entryCount * (integerBytes + valuesPerEntry * realBytes);
+      break;
   }
+  std::byte last;
+  if (peek.bytesAt(record.end - 1, &last, 1) < 1) return RecordFit::faulty;
+  return RecordFit::wellFormed;
 }
 
-// Whether the file reads in this byte order with reals of `realBytes` bytes (see the header).
-bool fitsLayout(const ByteSource& file, bool bigEndian, std::uint64_t realBytes) {
+// Whether the file starts as a budget file in this byte order with reals of `realBytes` bytes:
+// its first record well formed with a printable label, then the header of a second record of
+// the same grid with a printable label, or the end of the file (after fewer bytes than a header
+// with 4-byte reals, whose reading ignores them; exactly, with 8-byte reals). What follows the
+// second header is not looked at: a file cut there still shows how it was written.
+bool startsAs(const ByteSource& file, bool bigEndian, std::uint64_t realBytes) {
   const NumberPeek peek(file, bigEndian);
+  RecordExtent first;
+  if (recordAt(peek, 0, realBytes, nullptr, first) != RecordFit::wellFormed ||
+      !first.counts.printableLabel) {
+    return false;
+  }
   std::array<std::byte, headerBytes> header;
-  if (peek.bytesAt(0, header.data(), header.size()) < header.size()) return false;
-  const HeaderCounts first = countsOf(peek, header.data());
-  const std::optional<Extent> end = firstRecordEnd(peek, first, realBytes);
-  if (!end) return false;
+  const std::size_t present = peek.bytesAt(first.end, header.data(), header.size());
+  if (present < header.size()) return realBytes == 4 || present == 0;
+  const HeaderCounts second = countsOf(peek, header.data());
+  return second.sameGridAs(first.counts) && second.printableLabel;
+}
 
-  // The byte before the end of the record, then what follows it: one byte means the file ends
-  // exactly there, a whole header that another record follows.
-  std::array<std::byte, 1 + headerBytes> around;
-  const std::size_t present = peek.bytesAt(*end - 1, around.data(), around.size());
-  if (present == 0) return false;
-  const bool single = realBytes == 4;
-  if (present < around.size()) return single || present == 1;
-  const HeaderCounts next = countsOf(peek, around.data() + 1);
-  if (!next.sameGridAs(first)) return false;
-  return single || (next.timeStep >= 1 && next.stressPeriod >= 1);
+// Whether nothing but zero bytes follows the first record read with 4-byte reals, to the end
+// of the file: the tail a damaged file often ends with. (Data of 8-byte reals may hold zeros
+// there too, but seldom to the end.) Looks at no more than 1 MiB.
+bool onlyZerosAfterFirstRecord(const ByteSource& file) {
+  const NumberPeek peek(file, false);
+  RecordExtent first;
+  if (recordAt(peek, 0, 4, nullptr, first) != RecordFit::wellFormed) return false;
+  std::array<std::byte, 4096> block;
+  for (Extent offset = first.end; offset < first.end + (Extent{1} << 20); offset += block.size()) {
+    const std::size_t present = peek.bytesAt(offset, block.data(), block.size());
+    if (!std::all_of(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(present),
+                     [](std::byte b) { return b == std::byte{0}; })) {
+      return false;
+    }
+    if (present < block.size()) return offset + present > first.end;
+  }
+  return false;
+}
+
+int decide(const ByteSource& file) {
+  const NumberPeek peek(file, false);
+  // Read with 4-byte reals, the file must fail within its first two records (a list-form first
+  // record already fails in itself: its entry count is read from the second time value)...
+  RecordExtent first;
+  RecordExtent second;
+  switch (recordAt(peek, 0, 4, nullptr, first)) {
+    case RecordFit::noHeader:
+      return 4;
+    case RecordFit::faulty:
+      break;
+    case RecordFit::wellFormed:
+      if (recordAt(peek, first.end, 4, &first.counts, second) != RecordFit::faulty) return 4;
+      break;
+  }
+  // ... and read with 8-byte reals, its first two records must be well formed.
+  if (recordAt(peek, 0, 8, nullptr, first) != RecordFit::wellFormed ||
+      !first.counts.printableLabel) {
+    return 4;
+  }
+  if (recordAt(peek, first.end, 8, &first.counts, second) != RecordFit::wellFormed ||
+      !second.counts.printableLabel) {
+    return 4;
+  }
+  return 8;
 }
 
 // A 36-byte header between two markers holding 36, with a grid in it.
@@ -148,59 +226,101 @@ bool fitsRecordMarkers(const ByteSource& file, bool bigEndian) {
          countsOf(peek, marked.data() + integerBytes).hasGrid();
 }
 
-BudgetFileLayout detect(const ByteSource& file) {
-  if (fitsLayout(file, false, 4)) return BudgetFileLayout::singlePrecision;
-  if (fitsLayout(file, false, 8)) return BudgetFileLayout::doublePrecision;
-  if (fitsRecordMarkers(file, false)) return BudgetFileLayout::recordMarkers;
-  if (fitsRecordMarkers(file, true)) return BudgetFileLayout::bigEndianRecordMarkers;
-  if (fitsLayout(file, true, 4)) return BudgetFileLayout::bigEndianSinglePrecision;
-  if (fitsLayout(file, true, 8)) return BudgetFileLayout::bigEndianDoublePrecision;
-  return BudgetFileLayout::singlePrecision;
+// The bytes a header would take, all of them text: printable characters, tabs and line ends,
+// after a UTF-8 byte-order mark if there is one.
+bool beginsWithText(const ByteSource& file, std::string& start) {
+  std::array<std::byte, 3 + headerBytes> bytes;
+  const std::size_t present = file.readAt(0, bytes.data(), bytes.size());
+  std::size_t from = 0;
+  if (present >= 3 && std::to_integer<unsigned>(bytes[0]) == 0xef &&
+      std::to_integer<unsigned>(bytes[1]) == 0xbb && std::to_integer<unsigned>(bytes[2]) == 0xbf) {
+    from = 3;
+  }
+  if (present < from + headerBytes) return false;
+  const bool text =
+      std::all_of(bytes.begin() + from, bytes.begin() + from + headerBytes, [](std::byte b) {
+        const unsigned c = std::to_integer<unsigned>(b);
+        return (c >= 0x20 && c <= 0x7e) || c == '\t' || c == '\n' || c == '\r';
+      });
+  if (text) start.assign(reinterpret_cast<const char*>(bytes.data()), present);
+  return text;
+}
+
+BudgetFileLook look(const ByteSource& file, int realBytesRead) {
+  std::string start;
+  if (beginsWithText(file, start)) return BudgetFileLook::text;
+  if (fitsRecordMarkers(file, false)) return BudgetFileLook::recordMarkers;
+  if (fitsRecordMarkers(file, true)) return BudgetFileLook::bigEndianRecordMarkers;
+  // The other precision only where the precision read does not start the file as well: a file
+  // of 4-byte reals cut inside its second record, or ending in zero bytes, may end where one of
+  // 8-byte reals would.
+  const std::uint64_t read = realBytesRead == 8 ? 8 : 4;
+  const std::uint64_t other = read == 4 ? 8 : 4;
+  if (startsAs(file, false, other) && !startsAs(file, false, read) &&
+      !(other == 8 && onlyZerosAfterFirstRecord(file))) {
+    return other == 8 ? BudgetFileLook::eightByteReals : BudgetFileLook::fourByteReals;
+  }
+  if (startsAs(file, true, 4)) return BudgetFileLook::bigEndianSinglePrecision;
+  if (startsAs(file, true, 8)) return BudgetFileLook::bigEndianDoublePrecision;
+  return BudgetFileLook::asRead;
 }
 
 }  // namespace
 
-BudgetFileLayout detectBudgetFileLayout(const ByteSource& file) {
+int decideRealBytes(const ByteSource& file) {
   try {
-    return detect(file);
+    return decide(file);
   } catch (const RunFailure&) {
-    return BudgetFileLayout::singlePrecision;
+    return 4;
   }
 }
 
-int realBytesOf(BudgetFileLayout layout) {
-  return layout == BudgetFileLayout::doublePrecision ||
-                 layout == BudgetFileLayout::bigEndianDoublePrecision
-             ? 8
-             : 4;
+BudgetFileLook lookOfBudgetFile(const ByteSource& file, int realBytesRead) {
+  try {
+    return look(file, realBytesRead);
+  } catch (const RunFailure&) {
+    return BudgetFileLook::asRead;
+  }
 }
 
-bool isReadableLayout(BudgetFileLayout layout) {
-  return layout == BudgetFileLayout::singlePrecision || layout == BudgetFileLayout::doublePrecision;
-}
-
-std::string foreignLayoutMessage(BudgetFileLayout layout) {
-  std::string looks;
-  switch (layout) {
-    case BudgetFileLayout::recordMarkers:
-      looks = "with record-length markers (4 bytes before and after every record)";
+std::string budgetFileLookNote(BudgetFileLook look, const ByteSource& file) {
+  std::string written;
+  switch (look) {
+    case BudgetFileLook::asRead:
+      return "";
+    case BudgetFileLook::text: {
+      std::string start;
+      try {
+        beginsWithText(file, start);
+      } catch (const RunFailure&) {
+      }
+      return "the file does not look like a budget file: it begins with text (" +
+             quotedForMessage(start, 36) +
+             "), where a budget file begins with the binary header of its first record (were "
+             "the budget file and the zone file swapped?)";
+    }
+    case BudgetFileLook::fourByteReals:
+      return "read with 4-byte reals, the start of the file is well formed: it looks like a "
+             "budget file written with 4-byte reals";
+    case BudgetFileLook::eightByteReals:
+      return "read with 8-byte reals, the start of the file is well formed: it looks like a "
+             "budget file written with 8-byte reals";
+    case BudgetFileLook::recordMarkers:
+      written = "with record-length markers (4 bytes before and after every record)";
       break;
-    case BudgetFileLayout::bigEndianRecordMarkers:
-      looks =
+    case BudgetFileLook::bigEndianRecordMarkers:
+      written =
           "with record-length markers (4 bytes before and after every record), in big-endian "
           "byte order";
       break;
-    case BudgetFileLayout::bigEndianSinglePrecision:
-      looks = "in big-endian byte order (with 4-byte reals)";
+    case BudgetFileLook::bigEndianSinglePrecision:
+      written = "in big-endian byte order (with 4-byte reals)";
       break;
-    case BudgetFileLayout::bigEndianDoublePrecision:
-      looks = "in big-endian byte order (with 8-byte reals)";
+    case BudgetFileLook::bigEndianDoublePrecision:
+      written = "in big-endian byte order (with 8-byte reals)";
       break;
-    case BudgetFileLayout::singlePrecision:
-    case BudgetFileLayout::doublePrecision:
-      return "";
   }
-  return "the file looks like a budget file written " + looks +
+  return "the file looks like a budget file written " + written +
          "; this program reads budget files without record markers, in little-endian byte "
          "order, with 4-byte or 8-byte reals";
 }

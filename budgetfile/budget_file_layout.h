@@ -6,36 +6,39 @@
 
 namespace varnostelk {
 
-// How a budget file is laid out, as its start shows. The program reads the first two; the
-// others are layouts of flow-model builds that it names and refuses.
-enum class BudgetFileLayout {
-  singlePrecision,  // 4-byte reals; also every file that fits no layout (it fails as such)
-  doublePrecision,  // 8-byte reals: grid values, list-entry values and the three time values
-  recordMarkers,    // a 4-byte length before and after every piece the model wrote
+// The size of the reals a budget file is read with, 4 or 8, decided once from its first two
+// records, with a few reads at offsets (never more, whatever sizes the records give). A file is
+// read with 8-byte reals only when, read with 4-byte reals, it fails at its second record (or
+// already at its first: a whole header that does not begin a well-formed record of the grid),
+// and, read with 8-byte reals, its first two records are well formed, describe the same grid and
+// have printable labels. Every other file is read with 4-byte reals, as the budget file format
+// has them, so that a damaged file fails as it always did; so is a file that cannot be read at
+// an offset, or whose read fails here (its reading meets the failure where it lies). A file of
+// one record with 8-byte reals is read with 4-byte reals too: its precision must be named to the
+// program (the message of its failure says that it looks like one, see budgetFileLookNote).
+int decideRealBytes(const ByteSource& file);
+
+// What the start of a budget file looks like, for the message of a run that failed reading it.
+enum class BudgetFileLook {
+  asRead,          // nothing else fits better than the reading that failed
+  fourByteReals,   // read with 8-byte reals, it reads with 4-byte reals
+  eightByteReals,  // read with 4-byte reals, it reads with 8-byte reals
+  text,            // its first header's bytes are text: a zone file, say
+  recordMarkers,   // a 4-byte length before and after every piece the model wrote
   bigEndianRecordMarkers,
   bigEndianSinglePrecision,
   bigEndianDoublePrecision,
 };
 
-// Decides the layout once, from the first record and what follows it, with a few reads at
-// offsets (never more, whatever sizes the first record gives). The first record read with
-// 4-byte reals is followed by the next header with the same grid sizes, or by the end of the
-// file (after fewer bytes than a header): single precision. Otherwise, read with 8-byte reals
-// it is followed by the next header with the same grid sizes and a time step and stress period
-// of at least 1, or by the end of the file exactly: double precision. Otherwise the foreign
-// layouts are tried; when none fits either, the file is read as single precision, so that a
-// damaged file fails as it always did. A file that cannot be read at an offset, or whose read
-// fails here, is single precision: its reading will meet the failure where it lies.
-BudgetFileLayout detectBudgetFileLayout(const ByteSource& file);
+// Looked for in this order: text (where the first header would be), record markers, the other
+// precision, big-endian numbers of either precision. A precision fits when the file starts as a
+// budget file with it: its first record well formed with a printable label, then the header of
+// a second record of the same grid with a printable label, or the end of the file. The other
+// precision is named only where the one read does not fit as well.
+BudgetFileLook lookOfBudgetFile(const ByteSource& file, int realBytesRead);
 
-// Whether the file reads with 4-byte reals as detectBudgetFileLayout decides it (the first
-// record followed by the next header of the same grid, or by the end of the file).
-bool fitsSinglePrecisionLayout(const ByteSource& file);
-
-// 4 or 8.
-int realBytesOf(BudgetFileLayout layout);
-bool isReadableLayout(BudgetFileLayout layout);
-// For a layout that is not readable: what the file looks like and what the program reads.
-std::string foreignLayoutMessage(BudgetFileLayout layout);
+// What the message of a failed run adds for a file of that look; empty for asRead. Names no
+// option of the program: the caller says how to read the file another way.
+std::string budgetFileLookNote(BudgetFileLook look, const ByteSource& file);
 
 }  // namespace varnostelk

@@ -75,6 +75,12 @@ constexpr ValueOption valueOptions[] = {
      [](RunSettings& settings, std::string_view value) {
        return storeFileName(settings, settings.zoneNamesFile, value);
      }},
+    {"real-bytes", "N", "read reals of N bytes, 4 or 8 (default: from the file)",
+     [](RunSettings& settings, std::string_view value) -> std::string {
+       if (value != "4" && value != "8") return quotedForMessage(value, 80) + " is not 4 or 8";
+       settings.realBytes = value == "4" ? 4 : 8;
+       return {};
+     }},
     {"max-cells", "N", "take grids of up to N cells (default 1000000)",
      [](RunSettings& settings, std::string_view value) {
        return storeCapacity(settings.capacities.maxCells, value, largestMaxCells);

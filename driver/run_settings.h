@@ -25,6 +25,8 @@ struct RunSettings {
   std::string reportFile;
   // Names of zones for the report, lines "NUMBER NAME"; none when empty.
   std::string zoneNamesFile;
+  // The size of the budget file's reals, 4 or 8; 0: decided from its first two records.
+  int realBytes = 0;
   RunCapacities capacities;
 };
 

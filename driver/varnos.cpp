@@ -145,30 +145,30 @@ class Run {
     ByteSource* budgetFile = budgetFile_.get();
     writeFileName(" The cell-by-cell budget file is:", settings_.budgetFile);
     if (!settings_.gridFile.empty()) return executeWithGridFile(*budgetFile);
-    const BudgetFileLayout layout = detectBudgetFileLayout(*budgetFile);
-    // A file that reads with 4-byte reals is never taken for another layout.
-    const bool failsInOlderLayouts =
-        layout == BudgetFileLayout::doublePrecision ||
-        (layout == BudgetFileLayout::singlePrecision && !fitsSinglePrecisionLayout(*budgetFile));
-    if (failsInOlderLayouts && looksLikeNewerLayout(*budgetFile)) {
-      throw fileFailureAtOffset(
-          "the budget file is of the newer layout (8-byte reals, connection flows given with a "
-          "binary grid file, lists naming model and package); name its binary grid file with "
-          "--grid FILE",
-          budgetFileUnit, settings_.budgetFile, 0);
+    const int realBytes =
+        settings_.realBytes != 0 ? settings_.realBytes : decideRealBytes(*budgetFile);
+    BudgetReader reader(*budgetFile, realBytes);
+    try {
+      if (!scanGrid(reader)) reportEmptyBudgetFile(reader.offset());
+      stopIfRequested();
+      readZones();
+      // Every input is open: the outputs replace what their files held.
+      environment_.releaseOutputs();
+      readRecords(reader);
+    } catch (const StopRequested&) {
+      throw;
+    } catch (const RunFailure& failure) {
+      // A file of the newer layout fails in the older ones: the message names the option that
+      // reads it.
+      if (looksLikeNewerLayout(*budgetFile)) {
+        throw fileFailureAtOffset(
+            "the budget file is of the newer layout (8-byte reals, connection flows given with a "
+            "binary grid file, lists naming model and package); name its binary grid file with "
+            "--grid FILE",
+            budgetFileUnit, settings_.budgetFile, 0);
+      }
+      throw withLookOfBudgetFile(failure, *budgetFile, realBytes);
     }
-    if (!isReadableLayout(layout)) {
-      throw fileFailureAtOffset(foreignLayoutMessage(layout), budgetFileUnit, settings_.budgetFile,
-                                0);
-    }
-    BudgetReader reader(*budgetFile, realBytesOf(layout));
-
-    if (!scanGrid(reader)) reportEmptyBudgetFile(reader.offset());
-    stopIfRequested();
-    readZones();
-    // Every input is open: the outputs replace what their files held.
-    environment_.releaseOutputs();
-    readRecords(reader);
     listing_->flush();
     return 0;
   }
@@ -270,6 +270,29 @@ class Run {
     if (timeStepOpen) {
       budget.finishTimeStep(tally, reader);
       report(currentTimeStep, currentStressPeriod, currentTotalTime);
+    }
+  }
+
+  // A run that failed is told what its budget file looks like, when it looks like something
+  // else than it was read as; the listing is that of the reading.
+  RunFailure withLookOfBudgetFile(const RunFailure& failure, const ByteSource& budgetFile,
+                                  int realBytes) const {
+    const BudgetFileLook look = lookOfBudgetFile(budgetFile, realBytes);
+    const std::string note = budgetFileLookNote(look, budgetFile);
+    switch (look) {
+      case BudgetFileLook::asRead:
+        return failure;
+      // Its sizes, read from text, are no grid: the text is what is wrong.
+      case BudgetFileLook::text:
+        return fileFailureAtOffset(note, budgetFileUnit, settings_.budgetFile, 0);
+      case BudgetFileLook::eightByteReals:
+        return RunFailure(std::string(failure.what()) + "; " + note +
+                          ", which --real-bytes 8 reads");
+      case BudgetFileLook::fourByteReals:
+        return RunFailure(std::string(failure.what()) + "; " + note +
+                          ", which --real-bytes 4 reads");
+      default:
+        return RunFailure(std::string(failure.what()) + "; " + note);
     }
   }
 

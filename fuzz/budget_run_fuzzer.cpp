@@ -1,13 +1,12 @@
 // The budget file of a whole run in memory: the reader of every storage form, accumulation and
 // the reports and the budget table. The zone file is made to fit the grid of the input's first
 // record. Every file is run again with its bytes handed out a few at a time, which must give the
-// same outcome; a file that runs to its end is run again widened to double precision, which
-// must give the same listing.
+// same outcome; a file that runs to its end is run again widened to double precision and read
+// with 8-byte reals, which must give the same listing.
 #include <sstream>
 #include <string>
 #include <utility>
 
-#include "budgetfile/budget_file_layout.h"
 #include "budgetfile/byte_source.h"
 #include "driver/memory_environment.h"
 #include "driver/varnos.h"
@@ -28,7 +27,7 @@ struct Run {
 };
 
 Run runWhole(std::string budgetFile, const std::string& zoneFile,
-             std::size_t viewBytes = defaultMemoryViewBytes) {
+             std::size_t viewBytes = defaultMemoryViewBytes, int realBytes = 0) {
   MemoryEnvironment environment;
   environment.viewBytes = viewBytes;
   environment.files["M2.ZON"] = zoneFile;
@@ -39,14 +38,10 @@ Run runWhole(std::string budgetFile, const std::string& zoneFile,
   RunSettings settings;
   settings.csvFile = "budgets.csv";
   settings.reportFile = "report.html";
+  settings.realBytes = realBytes;
   const int status = VARNOS(environment, errors, settings);
   fuzz::checkRunOutcome(status, errors.str(), environment);
   return {status, environment.listing(), errors.str()};
-}
-
-bool readsAsDoublePrecision(const std::string& budgetFile) {
-  const auto source = makeMemoryByteSource(budgetFile, "M2.BUD");
-  return detectBudgetFileLayout(*source) == BudgetFileLayout::doublePrecision;
 }
 
 }  // namespace
@@ -65,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             " bytes at a time must give the same outcome",
                         inPieces.errors + inPieces.listing);
   }
-  // A lone small record widened may still read as single precision; that file is another.
-  if (run.status != 0 || !widened || !readsAsDoublePrecision(*widened)) return 0;
-  const Run again = runWhole(*widened, zoneFile);
+  // Named as 8-byte reals: a lone record widened is read with 4-byte reals otherwise.
+  if (run.status != 0 || !widened) return 0;
+  const Run again = runWhole(*widened, zoneFile, defaultMemoryViewBytes, 8);
   if (again.status != 0 || again.listing != run.listing) {
     fuzz::reportFinding("the file widened to double precision must give the same listing",
                         again.listing);

@@ -1,4 +1,5 @@
-// Which layout the start of a budget file shows: single or double precision, or a foreign
+// The precision a budget file is read with, decided from its first two records, and what the
+// start of a file looks like when its reading fails: the other precision, text, or a foreign
 // layout that the program names.
 #include <gtest/gtest.h>
 
@@ -77,9 +78,14 @@ std::string budgetFile(Layout layout, FirstRecord first, bool several, std::size
   return w.bytes();
 }
 
-BudgetFileLayout layoutOf(const std::string& bytes) {
+int realBytesOf(const std::string& bytes) {
   const auto source = makeMemoryByteSource(bytes, "test.bud");
-  return detectBudgetFileLayout(*source);
+  return decideRealBytes(*source);
+}
+
+BudgetFileLook lookOf(const std::string& bytes, int realBytesRead) {
+  const auto source = makeMemoryByteSource(bytes, "test.bud");
+  return lookOfBudgetFile(*source, realBytesRead);
 }
 
 struct DetectionCase {
@@ -112,41 +118,47 @@ class Detection : public ::testing::TestWithParam<DetectionCase> {};
 
 TEST_P(Detection, SinglePrecisionIsNeverTakenForAnotherLayout) {
   const DetectionCase& c = GetParam();
-  EXPECT_EQ(layoutOf(budgetFile({}, c.first, c.several, c.trailing)),
-            BudgetFileLayout::singlePrecision);
+  const std::string bytes = budgetFile({}, c.first, c.several, c.trailing);
+  EXPECT_EQ(realBytesOf(bytes), 4);
+  EXPECT_EQ(lookOf(bytes, 4), BudgetFileLook::asRead);
+  // Named as 8-byte reals and failing so, it is said to read with 4-byte reals.
+  EXPECT_EQ(lookOf(bytes, 8), BudgetFileLook::fourByteReals);
 }
 
-TEST_P(Detection, DoublePrecisionIsRecognisedWhereItAloneFits) {
+TEST_P(Detection, DoublePrecisionIsTakenFromTwoWellFormedRecords) {
   const DetectionCase& c = GetParam();
-  // A lone record followed by stray bytes fits neither layout: read as single precision, it
-  // fails as such a file always did.
-  const BudgetFileLayout expected = !c.several && c.trailing > 0
-                                        ? BudgetFileLayout::singlePrecision
-                                        : BudgetFileLayout::doublePrecision;
-  EXPECT_EQ(layoutOf(budgetFile({.realBytes = 8}, c.first, c.several, c.trailing)), expected);
+  const std::string bytes = budgetFile({.realBytes = 8}, c.first, c.several, c.trailing);
+  // A lone record is read with 4-byte reals, as the format has them; when that fails, the
+  // message says the file reads with 8-byte reals if the record ends the file exactly.
+  EXPECT_EQ(realBytesOf(bytes), c.several ? 8 : 4);
+  const bool looksEightByte = c.several || c.trailing == 0;
+  EXPECT_EQ(lookOf(bytes, 4),
+            looksEightByte ? BudgetFileLook::eightByteReals : BudgetFileLook::asRead);
 }
 
-TEST_P(Detection, ForeignLayoutsAreNamed) {
+TEST_P(Detection, ForeignLayoutsAreNamedAndReadAsTheFormatHasThem) {
   const DetectionCase& c = GetParam();
   const struct {
     Layout layout;
-    BudgetFileLayout expected;
+    BudgetFileLook expected;
   } foreign[] = {
-      {{.recordMarkers = true}, BudgetFileLayout::recordMarkers},
-      {{.realBytes = 8, .recordMarkers = true}, BudgetFileLayout::recordMarkers},
-      {{.bigEndian = true, .recordMarkers = true}, BudgetFileLayout::bigEndianRecordMarkers},
-      {{.bigEndian = true}, BudgetFileLayout::bigEndianSinglePrecision},
-      {{.realBytes = 8, .bigEndian = true}, BudgetFileLayout::bigEndianDoublePrecision},
+      {{.recordMarkers = true}, BudgetFileLook::recordMarkers},
+      {{.realBytes = 8, .recordMarkers = true}, BudgetFileLook::recordMarkers},
+      {{.bigEndian = true, .recordMarkers = true}, BudgetFileLook::bigEndianRecordMarkers},
+      {{.bigEndian = true}, BudgetFileLook::bigEndianSinglePrecision},
+      {{.realBytes = 8, .bigEndian = true}, BudgetFileLook::bigEndianDoublePrecision},
   };
   for (const auto& f : foreign) {
+    SCOPED_TRACE(::testing::Message()
+                 << "real bytes " << f.layout.realBytes << ", big-endian " << f.layout.bigEndian
+                 << ", markers " << f.layout.recordMarkers);
+    const std::string bytes = budgetFile(f.layout, c.first, c.several, c.trailing);
+    EXPECT_EQ(realBytesOf(bytes), 4);
     // Markers show at the start of the file; an 8-byte record with stray bytes after it fits
-    // no layout, as above.
+    // no layout.
     const bool fitsNothing =
         !c.several && c.trailing > 0 && f.layout.realBytes == 8 && !f.layout.recordMarkers;
-    EXPECT_EQ(layoutOf(budgetFile(f.layout, c.first, c.several, c.trailing)),
-              fitsNothing ? BudgetFileLayout::singlePrecision : f.expected)
-        << "real bytes " << f.layout.realBytes << ", big-endian " << f.layout.bigEndian
-        << ", markers " << f.layout.recordMarkers;
+    EXPECT_EQ(lookOf(bytes, 4), fitsNothing ? BudgetFileLook::asRead : f.expected);
   }
 }
 
@@ -167,6 +179,7 @@ std::string doubles(std::size_t count) { return std::string(8 * count, '\0'); }
 
 TEST(Detection, SmallOrDamagedFilesAreSinglePrecision) {
   const std::string oneCell = header(1, 1, 1, 1, 1);
+  const std::string seven(7 * 4, '\0');
   const struct {
     const char* name;
     std::string bytes;
@@ -180,44 +193,41 @@ TEST(Detection, SmallOrDamagedFilesAreSinglePrecision) {
       {"storage form outside 0 to 5", header(1, 1, 1, 1, -1) + le(6) + doubles(4)},
       {"negative entry count", header(1, 1, 1, 1, -1) + le(2) + doubles(3) + le(-1)},
       {"no values per entry", header(1, 1, 1, 1, -1) + le(5) + doubles(3) + le(0) + le(0)},
-      // Read with 8-byte reals the next header has other sizes, or no time step.
+      // A damaged tail: one record of 4-byte reals, then 40 zero bytes, which end the file
+      // exactly where 8-byte reals would end the record.
+      {"one single record and 40 zero bytes",
+       header(1, 1, 7, 1, -1) + le(1) + std::string(12, '\0') + seven + std::string(40, '\0')},
+      // Read with 8-byte reals the next header has other sizes, or an unprintable label.
       {"double, next header with other sizes",
        header(1, 1, 2, 3, 1) + doubles(6) + header(1, 1, 3, 2, 1) + doubles(6)},
-      {"double, next header without a time step",
-       header(1, 1, 2, 3, 1) + doubles(6) + header(0, 1, 2, 3, 1) + doubles(6)},
-      {"double, next header without a stress period",
-       header(1, 1, 2, 3, 1) + doubles(6) + header(1, -4, 2, 3, 1) + doubles(6)},
+      {"double, next label not printable", header(1, 1, 2, 3, 1) + doubles(6) + le(1) + le(1) +
+                                               std::string(16, '\x01') + le(2) + le(3) + le(1) +
+                                               doubles(6)},
+      {"double, second record cut",
+       header(1, 1, 2, 3, 1) + doubles(6) + header(1, 1, 2, 3, 1) + doubles(5)},
       // Counts that would put the next record far beyond the end of the file.
       {"huge grid", header(1, 1, 2147483647, 2147483647, -2147483647 - 1) + le(1) + doubles(8)},
       {"huge list", header(1, 1, 1, 1, -1) + le(5) + doubles(3) + le(2147483647) +
                         std::string(16, ' ') + le(2147483647) + doubles(8)},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(layoutOf(c.bytes), BudgetFileLayout::singlePrecision) << c.name;
+    EXPECT_EQ(realBytesOf(c.bytes), 4) << c.name;
   }
 }
 
-TEST(Detection, DoublePrecisionWithTheSameSizesAndATimeStep) {
+TEST(Detection, DoublePrecisionWithTwoRecordsOfTheSameGrid) {
   // The smallest double-precision file whose second header lies where 4-byte reals cannot put
   // one: a 3 x 3 grid of one layer.
   const std::string first = header(1, 1, 3, 3, 1) + doubles(9);
-  EXPECT_EQ(layoutOf(first + header(1, 1, 3, 3, -1) + le(1) + doubles(12)),
-            BudgetFileLayout::doublePrecision);
-  EXPECT_EQ(layoutOf(first + header(2, 7, 3, 3, 1) + doubles(9)),
-            BudgetFileLayout::doublePrecision);
-}
-
-TEST(Detection, StrayBytesAfterALoneSingleRecordNeverMakeItDouble) {
-  // The stray bytes end the file exactly where 8-byte reals would end the record.
-  const std::string floats3(12, '\0');
-  EXPECT_EQ(layoutOf(header(1, 1, 3, 1, 1) + floats3 + std::string(12, '\1')),
-            BudgetFileLayout::singlePrecision);
-  const std::string compact = header(1, 1, 5, 1, -1) + le(1) + floats3 + std::string(20, '\0');
-  EXPECT_EQ(layoutOf(compact + std::string(32, '\1')), BudgetFileLayout::singlePrecision);
-  // So a lone double-precision record is taken for one only when 8-byte reals make it at least
-  // a header longer than 4-byte reals would.
-  EXPECT_EQ(layoutOf(header(1, 1, 3, 1, 1) + doubles(3)), BudgetFileLayout::singlePrecision);
-  EXPECT_EQ(layoutOf(header(1, 1, 9, 1, 1) + doubles(9)), BudgetFileLayout::doublePrecision);
+  EXPECT_EQ(realBytesOf(first + header(1, 1, 3, 3, -1) + le(1) + doubles(12)), 8);
+  EXPECT_EQ(realBytesOf(first + header(2, 7, 3, 3, 1) + doubles(9)), 8);
+  // The time steps are not looked at.
+  EXPECT_EQ(realBytesOf(first + header(0, -4, 3, 3, 1) + doubles(9)), 8);
+  // Read with 4-byte reals, the file must fail by its second record: here it does not.
+  const std::string floats(12, '\0');
+  const std::string twoSingle =
+      header(1, 1, 3, 1, 1) + floats + header(1, 1, 3, 1, 1) + floats + header(2, 1, 3, 1, 1);
+  EXPECT_EQ(realBytesOf(twoSingle + floats), 4);
 }
 
 TEST(Detection, AFileThatCannotBeReadAtAnOffsetIsSinglePrecision) {
@@ -230,24 +240,42 @@ TEST(Detection, AFileThatCannotBeReadAtAnOffsetIsSinglePrecision) {
    private:
     std::string name_ = "pipe";
   };
-  EXPECT_EQ(detectBudgetFileLayout(SequentialOnly()), BudgetFileLayout::singlePrecision);
+  EXPECT_EQ(decideRealBytes(SequentialOnly()), 4);
+  EXPECT_EQ(lookOfBudgetFile(SequentialOnly(), 4), BudgetFileLook::asRead);
 }
 
-TEST(ForeignLayoutMessage, SaysWhatTheFileLooksLikeAndWhatIsRead) {
+TEST(Detection, TextIsNamedWhateverItHolds) {
+  const std::string zoneFile = "2 2 3\nCONSTANT           1\nCONSTANT           2\n";
+  EXPECT_EQ(lookOf(zoneFile, 4), BudgetFileLook::text);
+  EXPECT_EQ(lookOf("\xEF\xBB\xBF" + zoneFile, 4), BudgetFileLook::text);
+  EXPECT_EQ(lookOf(std::string(40, ' ') + "\t\r\n", 8), BudgetFileLook::text);
+  // One byte that is no text, and the file is something else.
+  EXPECT_EQ(lookOf(zoneFile.substr(0, 20) + '\0' + zoneFile.substr(20), 4), BudgetFileLook::asRead);
+}
+
+TEST(BudgetFileLookNote, SaysWhatTheFileLooksLike) {
+  const auto source =
+      makeMemoryByteSource("2 2 3\nCONSTANT           1\nCONSTANT           2\n", "M2.BUD");
   const std::string reads =
       "; this program reads budget files without record markers, in little-endian byte order, "
       "with 4-byte or 8-byte reals";
-  EXPECT_EQ(foreignLayoutMessage(BudgetFileLayout::recordMarkers),
+  EXPECT_EQ(budgetFileLookNote(BudgetFileLook::recordMarkers, *source),
             "the file looks like a budget file written with record-length markers (4 bytes "
             "before and after every record)" +
                 reads);
-  EXPECT_EQ(foreignLayoutMessage(BudgetFileLayout::bigEndianDoublePrecision),
+  EXPECT_EQ(budgetFileLookNote(BudgetFileLook::bigEndianDoublePrecision, *source),
             "the file looks like a budget file written in big-endian byte order (with 8-byte "
             "reals)" +
                 reads);
-  EXPECT_EQ(foreignLayoutMessage(BudgetFileLayout::singlePrecision), "");
-  EXPECT_EQ(realBytesOf(BudgetFileLayout::doublePrecision), 8);
-  EXPECT_EQ(realBytesOf(BudgetFileLayout::singlePrecision), 4);
+  EXPECT_EQ(budgetFileLookNote(BudgetFileLook::eightByteReals, *source),
+            "read with 8-byte reals, the start of the file is well formed: it looks like a budget "
+            "file written with 8-byte reals");
+  EXPECT_EQ(budgetFileLookNote(BudgetFileLook::text, *source),
+            "the file does not look like a budget file: it begins with text (\"2 2 3\\x0ACONSTANT  "
+            "         1\\x0ACONSTANT \"...), where a budget file begins with the binary header of "
+            "its first "
+            "record (were the budget file and the zone file swapped?)");
+  EXPECT_EQ(budgetFileLookNote(BudgetFileLook::asRead, *source), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole runs on budget files of layouts the program does not read: written with record-length
-// markers or in big-endian byte order. Each fails at once, before the grid line, with one
-// message that says what the file looks like, at byte offset 0.
+// markers or in big-endian byte order, or text. Each is read as the format has it, with the
+// listing and the status of that reading; only the message of its failure adds what the file
+// looks like.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,29 +24,67 @@ std::string budgetFileIn(Writer::Layout layout) {
   return w.bytes();
 }
 
-TEST(ForeignLayout, IsNamedAtOffsetZeroBeforeTheGridLine) {
+TEST(ForeignLayout, IsReadAsTheFormatHasItAndNamedInTheMessage) {
   const std::string reads =
       "; this program reads budget files without record markers, in little-endian byte order, "
-      "with 4-byte or 8-byte reals (unit 12, file M2.BUD, byte offset 0)";
+      "with 4-byte or 8-byte reals\n";
   const std::string markers = "with record-length markers (4 bytes before and after every record)";
+  // The sizes of the first header as read without markers, in little-endian order.
   const struct {
     Writer::Layout layout;
     std::string looks;
+    std::string gridLine;
   } cases[] = {
-      {{.recordMarkers = true}, markers},
-      {{.realBytes = 8, .recordMarkers = true}, markers},
-      {{.bigEndian = true, .recordMarkers = true}, markers + ", in big-endian byte order"},
-      {{.bigEndian = true}, "in big-endian byte order (with 4-byte reals)"},
-      {{.realBytes = 8, .bigEndian = true}, "in big-endian byte order (with 8-byte reals)"},
+      {{.recordMarkers = true}, markers, "   2 layers         3 rows1162297682 columns"},
+      {{.realBytes = 8, .recordMarkers = true},
+       markers,
+       "   2 layers         3 rows1162297682 columns"},
+      {{.bigEndian = true, .recordMarkers = true},
+       markers + ", in big-endian byte order",
+       " *** layers  50331648 rows1162297682 columns"},
+      {{.bigEndian = true},
+       "in big-endian byte order (with 4-byte reals)",
+       " *** layers  33554432 rows  50331648 columns"},
+      {{.realBytes = 8, .bigEndian = true},
+       "in big-endian byte order (with 8-byte reals)",
+       " *** layers  33554432 rows  50331648 columns"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.looks);
     const RunResult result =
         runProgram(budgetFileIn(c.layout), "2 2 3\nCONSTANT           1\nCONSTANT           2\n");
-    EXPECT_TRUE(failsWith(result, "the file looks like a budget file written " + c.looks + reads))
-        << c.looks;
-    EXPECT_EQ(result.listing,
-              bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "M2.BUD"))
-        << c.looks;
+    EXPECT_EQ(result.status, 1);
+    // The failure of the reading, then what the file looks like.
+    EXPECT_NE(result.errors.find("cells exceeds the limit of 1000000 cells"), std::string::npos)
+        << result.errors;
+    EXPECT_TRUE(
+        result.errors.ends_with("(unit 12, file M2.BUD, byte offset 24); the file looks "
+                                "like a budget file written " +
+                                c.looks + reads))
+        << result.errors;
+    EXPECT_EQ(result.listing, bannerLines() +
+                                  fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +
+                                  crlfLines({" ", c.gridLine}));
+  }
+}
+
+// The zone file given as the budget file: its first "header" is text, whose sizes are no grid.
+TEST(ForeignLayout, TextIsSaidNotToBeABudgetFile) {
+  const std::string zoneFile = "2 2 3\nCONSTANT           1\nCONSTANT           2\n";
+  for (const std::string& text : {zoneFile, "\xEF\xBB\xBF" + zoneFile}) {
+    const RunResult result = runProgram(text, zoneFile);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.errors.starts_with(
+        "varnostelk: the file does not look like a budget file: it begins with text (\""))
+        << result.errors;
+    EXPECT_TRUE(result.errors.ends_with(
+        "where a budget file begins with the binary header of its first record (were the budget "
+        "file and the zone file swapped?) (unit 12, file M2.BUD, byte offset 0)\n"))
+        << result.errors;
+    // The grid line of the reading stays.
+    EXPECT_TRUE(result.listing.starts_with(
+        bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +
+        crlfLines({" "})));
   }
 }
 

@@ -195,6 +195,20 @@ TEST(CommandLine, ACapacityOutOfRangeIsAUsageError) {
   }
 }
 
+// Without the option the precision is decided from the budget file (0).
+TEST(CommandLine, RealBytesNamesThePrecisionOfTheBudgetFile) {
+  EXPECT_EQ(parse({}).settings.realBytes, 0);
+  EXPECT_EQ(parse({"--real-bytes", "8"}).settings.realBytes, 8);
+  EXPECT_EQ(parse({"--real-bytes=4"}).settings.realBytes, 4);
+  EXPECT_EQ(parse({"--real-bytes=8", "--real-bytes", "4"}).settings.realBytes, 4);
+  for (const std::string_view value : {"2", "16", "08", " 8", "", "eight"}) {
+    const CommandLine commandLine = parse({"--real-bytes", value});
+    EXPECT_EQ(commandLine.action, Action::usageError) << value;
+    EXPECT_EQ(commandLine.error,
+              "option --real-bytes: \"" + std::string(value) + "\" is not 4 or 8");
+  }
+}
+
 TEST(CommandLine, UsageErrorPointsToTheHelp) {
   EXPECT_EQ(usageErrorText("unknown option \"-x\""),
             "varnostelk: unknown option \"-x\"\nTry 'varnostelk --help' for more information.\n");
@@ -213,6 +227,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionTheRelease) {
                            "      --max-cells N     take grids of up to N cells",
                            "      --max-zones N     take zone numbers up to N",
                            "      --max-terms N     take up to N budget terms",
+                           "      --real-bytes N    read reals of N bytes, 4 or 8",
                            "  -h, --help            ", "      --version         "}) {
     EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line;
   }

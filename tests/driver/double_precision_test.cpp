@@ -115,12 +115,56 @@ TEST(DoublePrecision, ACutFileFailsAtTheOffsetsOfEightByteReals) {
        "period 1): 90 of 96 bytes present (unit 12, file M2.BUD, byte offset " +
            std::to_string(third + 64) + ")"},
   };
+  RunSettings eightByteReals;
+  eightByteReals.realBytes = 8;
   for (const auto& cut : cuts) {
-    const RunResult result = runProgram(bytes.substr(0, cut.length), smallZones);
+    const RunResult result =
+        runProgramWith(eightByteReals, bytes.substr(0, cut.length), smallZones);
     EXPECT_EQ(result.status, 1) << cut.length;
     EXPECT_NE(result.errors.find(cut.message), std::string::npos)
         << cut.length << ": " << result.errors;
   }
+}
+
+// Unless the first two records are whole the file is read with 4-byte reals, as the format has
+// them; so is a file of one record (a single-precision file with a damaged tail may look like
+// one). When that reading fails, the message says what the file looks like, and --real-bytes 8
+// reads it.
+TEST(DoublePrecision, IsTakenFromTwoWholeRecordsAndNamedElse) {
+  Writer w(smallGrid, {.realBytes = 8});
+  w.writeCompactGrid(1, 1, "         STORAGE", ramp(12, 1.0f, 1.0f));
+  const std::string oneRecord = w.bytes();
+  w.writeList(1, 1, "           WELLS", std::vector<Entry>{{2, {-4.0f}}, {9, {1.0f}}});
+  const std::string cutInTheSecond = w.bytes().substr(0, w.bytes().size() - 3);
+  const std::string looks =
+      "; read with 8-byte reals, the start of the file is well formed: it looks like a budget file "
+      "written with 8-byte reals, which --real-bytes 8 reads\n";
+  RunSettings eightByteReals;
+  eightByteReals.realBytes = 8;
+  for (const std::string& bytes : {oneRecord, cutInTheSecond}) {
+    const RunResult asFormatted = runProgram(bytes, smallZones);
+    EXPECT_EQ(asFormatted.status, 1);
+    EXPECT_TRUE(asFormatted.errors.ends_with(looks)) << asFormatted.errors;
+    // The listing of the reading with 4-byte reals: the grid line, then the zone input.
+    EXPECT_NE(asFormatted.listing.find("   2 layers         2 rows         3 columns"),
+              std::string::npos);
+    const RunResult named = runProgramWith(eightByteReals, bytes, smallZones);
+    EXPECT_EQ(named.status, bytes == oneRecord ? 0 : 1) << named.errors;
+  }
+  // A single-precision file of one record and 40 zero bytes, which end the file where 8-byte
+  // reals would end the record: read with 4-byte reals it fails at the zeros, which are no
+  // header, and nothing is said of 8-byte reals.
+  Writer single(Writer::Grid{7, 1, 1});
+  single.writeCompactGrid(1, 1, "         STORAGE", ramp(7, 1.0f, 1.0f));
+  single.appendBytes(std::string(40, '\0'));
+  ASSERT_EQ(single.bytes().size(), 36u + 28u + 7u * 8u);
+  const RunResult tail = runProgram(single.bytes(), "1 1 7\nCONSTANT           1\n");
+  EXPECT_EQ(tail.status, 1);
+  EXPECT_EQ(tail.listing.find("STORAGE ="), std::string::npos) << tail.listing;
+  EXPECT_TRUE(
+      tail.errors.ends_with("has 0 columns where the grid has 7 (unit 12, file M2.BUD, "
+                            "byte offset 104)\n"))
+      << tail.errors;
 }
 
 }  // namespace

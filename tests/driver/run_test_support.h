@@ -37,18 +37,23 @@ struct RunResult {
   std::string errors;
 };
 
-inline RunResult runProgram(const std::string& budgetFile, const std::string& zoneFile,
-                            bool withZoneFile = true) {
+inline RunResult runProgramWith(const RunSettings& settings, const std::string& budgetFile,
+                                const std::string& zoneFile, bool withZoneFile = true) {
   MemoryEnvironment environment;
-  environment.files["M2.BUD"] = budgetFile;
-  if (withZoneFile) environment.files["M2.ZON"] = zoneFile;
+  environment.files[settings.budgetFile] = budgetFile;
+  if (withZoneFile) environment.files[settings.zoneFile] = zoneFile;
   std::ostringstream errors;
   RunResult result;
-  result.status = VARNOS(environment, errors);
+  result.status = VARNOS(environment, errors, settings);
   result.listing = environment.listing();
   result.console = environment.consoleText();
   result.errors = errors.str();
   return result;
+}
+
+inline RunResult runProgram(const std::string& budgetFile, const std::string& zoneFile,
+                            bool withZoneFile = true) {
+  return runProgramWith(RunSettings{}, budgetFile, zoneFile, withZoneFile);
 }
 
 // The listing lines every run writes before the zone input.
