@@ -84,9 +84,13 @@ class FileLineSource : public LineSource {
       }
       const auto length = static_cast<std::size_t>(lineFeed - start);
       begin_ += length + 1;
-      ++lineNumber_;
-      if (gathered_.empty()) return withoutCarriageReturn(std::string_view(start, length));
+      if (gathered_.empty()) {
+        ++lineNumber_;
+        return withoutCarriageReturn(std::string_view(start, length));
+      }
+      // Counted once gathered: a line refused while it is gathered is the one being read.
       gather(start, length);
+      ++lineNumber_;
       return finishGathered(withoutCarriageReturn(gatheredLine()));
     }
     if (!anyByte) return std::nullopt;
@@ -99,6 +103,7 @@ class FileLineSource : public LineSource {
 
  private:
   static constexpr std::size_t blockSize = 64 * 1024;
+  static constexpr std::size_t doublingLimit = std::size_t{1} << 20;
 
   bool refill() {
     if (endOfFile_) return false;
@@ -125,12 +130,13 @@ class FileLineSource : public LineSource {
     if (gathered_.size() + count > maxTextLineLength + 1) {
       throwLineTooLong(unit_, name_, lineNumber_ + 1);
     }
-    // Growth by doubling stops at the limit (with room for the CR of a CR LF): a line near it
-    // must not take twice its memory.
+    // Growth by doubling, up to a megabyte; past it, room for the longest line (with the CR of a
+    // CR LF) at once, which takes memory only as the line fills it. A long line is never copied
+    // into a buffer twice its size, which would hold it twice.
     const std::size_t needed = gathered_.size() + count;
     if (needed > gathered_.capacity()) {
       const std::size_t grown = std::max(needed, 2 * gathered_.capacity());
-      gathered_.reserve(grown >= maxTextLineLength ? maxTextLineLength + 1 : grown);
+      gathered_.reserve(grown > doublingLimit ? maxTextLineLength + 1 : grown);
     }
     gathered_.insert(gathered_.end(), bytes, bytes + count);
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/run_failure.h"
 #include "tests/scratch_directory.h"
 #include "text_input_support.h"
 
@@ -92,6 +93,15 @@ TEST_P(LineSourceTest, ALineLongerThanTheLimitFailsNamingItsLine) {
   EXPECT_THAT(message, HasSubstr("line 3)"));
 }
 
+// Lines are counted once they are whole: a line refused at its end, with more lines after it,
+// is named, not the next one.
+TEST_P(LineSourceTest, ALineLongerThanTheLimitIsNamedWhenMoreLinesFollow) {
+  auto source = open(std::string(maxTextLineLength + 2, '8') + "\nnext\n");
+  const std::string message = failureMessage([&] { source->nextLine(); });
+  EXPECT_THAT(message, HasSubstr("line longer than 67108864 characters"));
+  EXPECT_THAT(message, HasSubstr("line 1)"));
+}
+
 // A field of /proc/self/status in kilobytes (VmRSS: now, VmHWM: the peak so far).
 std::int64_t statusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -106,38 +116,56 @@ std::int64_t statusKilobytes(const char* field) {
   return -1;
 }
 
-// A line gathered across read blocks grows its buffer by doubling, but never past the limit, so
-// a line of the longest length takes about its own size in memory, not twice it.
-TEST(FileLineSourceTest, ALineAtTheLimitTakesAboutItsOwnSize) {
+// How much the peak memory of a child process grows while it reads the first lines of `path`
+// (`lines` of them, or up to a failure), in MiB; 255 when the reading went otherwise than
+// `fails` says.
+int peakGrowthMiB(const std::string& path, int lines, bool fails) {
+  // Measured in a child, whose peak starts from here.
+  const pid_t child = ::fork();
+  if (child < 0) return 255;
+  if (child == 0) {
+    const std::int64_t before = statusKilobytes("VmRSS:");
+    bool failed = false;
+    try {
+      auto source = openFileLineSource(path, 11);
+      for (int line = 0; line < lines; ++line) source->nextLine();
+    } catch (const RunFailure&) {
+      failed = true;
+    }
+    const std::int64_t growth = statusKilobytes("VmHWM:") - before;
+    ::_exit(failed == fails && before > 0
+                ? static_cast<int>(std::min<std::int64_t>(growth >> 10, 200))
+                : 255);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
+  return WEXITSTATUS(status);
+}
+
+// A line gathered across read blocks grows its buffer by doubling only up to a megabyte, then
+// takes room for the longest line at once, so a line of the longest length, or one refused for
+// its length, takes about its own size in memory, never twice it. The lines begin off the read
+// blocks, as lines after a first one do.
+TEST(FileLineSourceTest, ALongLineTakesAboutItsOwnSize) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer keeps freed memory resident";
 #endif
   const std::string path = scratchPath("line_source_long_line");
-  {
-    std::ofstream out(path, std::ios::binary);
-    const std::string piece(std::size_t{1} << 20, '7');
-    for (std::size_t written = 0; written < maxTextLineLength; written += piece.size())
-      out << piece;
-    out << "\r\nnext\n";
+  for (const std::size_t length : {maxTextLineLength, maxTextLineLength + (std::size_t{1} << 20)}) {
+    SCOPED_TRACE(length);
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << "3 20 30\r\n";
+      const std::string piece(std::size_t{1} << 20, '7');
+      for (std::size_t written = 0; written < length; written += piece.size()) out << piece;
+      out << "\r\nnext\n";
+    }
+    const int growth = peakGrowthMiB(path, 2, length > maxTextLineLength);
+    ASSERT_NE(growth, 255) << "the line was not read as it should be";
+    // 64 MiB of line, with room for the read block and the allocator.
+    EXPECT_LE(growth, 80) << "MiB of peak growth";
   }
-  // Measured in a child, whose peak starts from here.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const std::int64_t before = statusKilobytes("VmRSS:");
-    auto source = openFileLineSource(path, 11);
-    const bool whole = source->nextLine()->size() == maxTextLineLength;
-    const std::int64_t growth = statusKilobytes("VmHWM:") - before;
-    ::_exit(whole && before > 0 ? static_cast<int>(std::min<std::int64_t>(growth >> 10, 200))
-                                : 255);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
   std::filesystem::remove(path);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_NE(WEXITSTATUS(status), 255) << "the line was not read whole";
-  // 64 MiB of line, with room for the read block and the allocator.
-  EXPECT_LE(WEXITSTATUS(status), 80) << "MiB of peak growth";
 }
 
 INSTANTIATE_TEST_SUITE_P(MemoryAndDisk, LineSourceTest, ::testing::Bool(),
