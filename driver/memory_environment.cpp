@@ -1,6 +1,7 @@
 #include "driver/memory_environment.h"
 
 #include "common/run_failure.h"
+#include "common/unit_files.h"
 
 namespace varnostelk {
 
@@ -30,13 +31,17 @@ class SharedBlockSink : public BlockSink {
 
 std::unique_ptr<ByteSource> MemoryEnvironment::openBytes(const std::string& path, int unit) {
   auto file = files.find(path);
-  if (file == files.end()) throw fileFailure("cannot open the file: no such file", unit, path);
+  if (file == files.end()) {
+    throw fileFailure("cannot open " + fileOfUnit(unit) + ": no such file", unit, path);
+  }
   return makeMemoryByteSource(file->second, path, viewBytes);
 }
 
 std::unique_ptr<LineSource> MemoryEnvironment::openText(const std::string& path, int unit) {
   auto file = files.find(path);
-  if (file == files.end()) throw fileFailure("cannot open the file: no such file", unit, path);
+  if (file == files.end()) {
+    throw fileFailure("cannot open " + fileOfUnit(unit) + ": no such file", unit, path);
+  }
   return makeStringLineSource(file->second, unit, path);
 }
 

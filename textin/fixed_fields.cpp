@@ -2,6 +2,7 @@
 
 #include "common/message_text.h"
 #include "common/run_failure.h"
+#include "textin/byte_order_mark.h"
 #include "textin/integer_text.h"
 
 namespace varnostelk {
@@ -29,6 +30,10 @@ std::int32_t readIntegerField(std::string_view line, std::size_t firstColumn, st
     case IntegerTextFault::none:
       return parsed.value;
     case IntegerTextFault::notAnInteger:
+      // A field over the mark that begins the file (its columns are counted from the mark).
+      if (firstColumn <= utf8ByteOrderMark.size() && beginsWithByteOrderMark(line, 1, source)) {
+        throw byteOrderMarkFailure(source);
+      }
       throw fileFailureAtLine("integer field in " + columnRange(firstColumn, width) + " holds " +
                                   quotedForMessage(field) + ", which is not a whole number",
                               source.unit(), source.name(), source.lineNumber());

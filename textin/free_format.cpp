@@ -7,6 +7,7 @@
 #include "common/message_text.h"
 #include "common/run_failure.h"
 #include "common/simd.h"
+#include "textin/byte_order_mark.h"
 #include "textin/integer_text.h"
 
 namespace varnostelk {
@@ -189,6 +190,7 @@ void readFreeFormat(LineSource& source, std::span<std::int32_t> values) {
       std::size_t end = position;
       while (end < size && !endsValue(text[end])) ++end;
       const std::string_view token(text + position, end - position);
+      if (beginsWithByteOrderMark(token, position + 1, source)) throw byteOrderMarkFailure(source);
       position = end;
       const std::size_t star = token.find('*');
       const std::size_t remaining = wanted - next;

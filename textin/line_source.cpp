@@ -11,6 +11,7 @@
 
 #include "common/run_failure.h"
 #include "common/stop_request.h"
+#include "common/unit_files.h"
 
 namespace varnostelk {
 
@@ -168,7 +169,8 @@ std::unique_ptr<LineSource> makeStringLineSource(std::string text, int unit, std
 std::unique_ptr<LineSource> openFileLineSource(const std::string& path, int unit) {
   // The system call would stop at a zero byte and open a file of another name.
   if (path.find('\0') != std::string::npos) {
-    throw fileFailure("cannot open the file: its name holds a zero byte", unit, path);
+    throw fileFailure("cannot open " + fileOfUnit(unit) + ": its name holds a zero byte", unit,
+                      path);
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   // A directory opens for reading but has no lines; it fails here, as a missing file does.
@@ -180,8 +182,7 @@ std::unique_ptr<LineSource> openFileLineSource(const std::string& path, int unit
   }
   if (file == nullptr) {
     const int error = errno;
-    throw fileFailure(std::string("cannot open the file for reading: ") + std::strerror(error),
-                      unit, path);
+    throw fileFailure("cannot open " + fileOfUnit(unit) + ": " + std::strerror(error), unit, path);
   }
   return std::make_unique<FileLineSource>(file, path, unit);
 }

@@ -1,9 +1,12 @@
 #include "zones/izread.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "common/limits.h"
@@ -180,10 +183,34 @@ class ZoneArrayInput {
     openExternalName_.assign(80, ' ');
     std::string path(name);
     path.erase(path.find_last_not_of(' ') + 1);
-    external_ = opener_.openText(path, externalFileUnit);
+    try {
+      external_ = opener_.openText(path, externalFileUnit);
+    } catch (const RunFailure& failure) {
+      throw RunFailure(std::string(failure.what()) + whereTheNameComesFrom(layer, path, nameLine));
+    }
     writeLayout(listing_, layouts().openedSuccessfully);
     openExternalName_ = name;
     return external_.get();
+  }
+
+  // What a zone-array file that cannot be opened is told: the line that named it, where the
+  // name is looked for, and a name cut at its field.
+  std::string whereTheNameComesFrom(std::int32_t layer, const std::string& path,
+                                    std::string_view nameLine) const {
+    std::string where = "; the name is given for layer " + std::to_string(layer) + " on line " +
+                        std::to_string(zoneFile_.lineNumber()) + " of " +
+                        fileNameForMessage(zoneFile_.name());
+    if (!path.starts_with('/')) {
+      std::error_code error;
+      const std::filesystem::path directory = std::filesystem::current_path(error);
+      where += ", and zone-array names are found from the working directory";
+      if (!error) where += ", " + fileNameForMessage(directory.string());
+    }
+    if (nameLine.size() > 80 && !isBlank(nameLine.substr(80))) {
+      where += "; the name is cut at column 80, the end of its field, and the line goes on with " +
+               quotedForMessage(nameLine.substr(80));
+    }
+    return where;
   }
 
   // Reads the rows into the zone grid, then checks the layer: the first negative zone number

@@ -4,6 +4,7 @@
 // through.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,10 +25,11 @@ std::string withZeroBytes(const char (&text)[size]) {
   return std::string(text, size - 1);
 }
 
-std::string budgetFile(std::int32_t columns = 3, std::int32_t rows = 2) {
-  Writer writer({columns, rows, 1});
-  writer.writeCompactGrid(1, 1, "         STORAGE",
-                          std::vector<float>(static_cast<std::size_t>(columns * rows), 1.0f));
+std::string budgetFile(std::int32_t columns = 3, std::int32_t rows = 2, std::int32_t layers = 1) {
+  Writer writer({columns, rows, layers});
+  writer.writeCompactGrid(
+      1, 1, "         STORAGE",
+      std::vector<float>(static_cast<std::size_t>(columns * rows * layers), 1.0f));
   return writer.bytes();
 }
 
@@ -46,6 +48,9 @@ RunResult runWithZones(const std::string& zoneFile,
   result.errors = errors.str();
   return result;
 }
+
+// The working directory as the message of a zone-array file that cannot be opened names it.
+std::string workingDirectory() { return std::filesystem::current_path().string(); }
 
 const std::vector<std::string> layerFromZoneFile{
     " ", " Zone Array for layer  1 will be read from the Zone File",
@@ -213,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedZoneCase{"ControlBytesInTheNameOfAMissingExternalFile",
                         "1 2 3\nEXTERNAL\nno\x01such.zon\n",
                         {},
-                        "(unit 11, file no\\x01such.zon)",
+                        "(unit 11, file no\\x01such.zon); the name is given for layer 1 on line 3 "
+                        "of M2.ZON, and zone-array names are found from the working directory, " +
+                            workingDirectory(),
                         {" ", " Zone Array for layer  1 will be read from file:",
                          " no\x01such.zon" + std::string(69, ' ')}},
         DamagedZoneCase{"JunkInAnExternalFile",
@@ -279,6 +286,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return instance.param.name; });
 
 // Input that looks damaged but is valid runs through to the report.
+const std::string byteOrderMark = "\xEF\xBB\xBF";
+const std::string markMessage =
+    "the file begins with a UTF-8 byte-order mark (the bytes EF BB BF), which is no part of a "
+    "number: save it as plain text without the mark";
+const std::string longName = std::string(76, 'd') + "/layer3.zon";
+
+// Mistakes a user makes at first: each message says what is wrong, and what to do.
+INSTANTIATE_TEST_SUITE_P(
+    CommonMistakes, DamagedZoneFile,
+    ::testing::Values(
+        DamagedZoneCase{"ByteOrderMarkBeforeTheGridSize",
+                        byteOrderMark + "1 2 3\nCONSTANT           1\n",
+                        {},
+                        markMessage + " (unit 10, file M2.ZON, line 1)",
+                        {}},
+        DamagedZoneCase{"ByteOrderMarkOfAZoneArrayFile",
+                        "1 2 3\nEXTERNAL\nrows.zon\n",
+                        {{"rows.zon", byteOrderMark + "1 1 1\n1 1 1\n"}},
+                        "layer 1, row 1: " + markMessage + " (unit 11, file rows.zon, line 1)",
+                        layerFromFile("rows.zon")},
+        DamagedZoneCase{
+            "ByteOrderMarkOfAZoneArrayFileReadByLayout",
+            "1 2 3\nEXTERNAL           0(3I2)\nrows.zon\n",
+            {{"rows.zon", byteOrderMark + " 1 1 1\n 1 1 1\n"}},
+            "layer 1, row 1: " + markMessage + " (unit 11, file rows.zon, line 1)",
+            {" ", " Zone Array for layer  1 will be read from file:",
+             " rows.zon" + std::string(72, ' '), " The file was opened successfully.",
+             " Zone Array for layer  1 will be read using format: (3I2)" + std::string(15, ' '),
+             " " + std::string(71, '-')}},
+        DamagedZoneCase{"ZoneArrayNameCutAtItsField",
+                        "1 2 3\nEXTERNAL\n" + longName + "\n",
+                        {{longName, "1 1 1\n1 1 1\n"}},
+                        "cannot open the zone-array file: no such file (unit 11, file " +
+                            longName.substr(0, 80) +
+                            "); the name is given for layer 1 on line 3 of M2.ZON, and zone-array "
+                            "names are found from the working directory, " +
+                            workingDirectory() +
+                            "; the name is cut at column 80, the end of its field, and the line "
+                            "goes on with \"er3.zon\"",
+                        {" ", " Zone Array for layer  1 will be read from file:",
+                         " " + longName.substr(0, 80)}}),
+    [](const auto& instance) { return instance.param.name; });
+
+TEST(DamagedZoneFile, AMissingZoneArrayFileIsNamedWithTheLineThatNamesIt) {
+  const RunResult result =
+      runWithZones("2 2 3\nCONSTANT           1\nEXTERNAL\nnone.zon\n", {}, budgetFile(3, 2, 2));
+  EXPECT_TRUE(failsWith(result,
+                        "cannot open the zone-array file: no such file (unit 11, file none.zon); "
+                        "the name is given for layer 2 on line 4 of M2.ZON, and zone-array names "
+                        "are found from the working directory, " +
+                            workingDirectory()));
+  const RunResult absolute = runWithZones("1 2 3\nEXTERNAL\n/none/rows.zon\n");
+  EXPECT_TRUE(failsWith(absolute,
+                        "cannot open the zone-array file: no such file (unit 11, file "
+                        "/none/rows.zon); the name is given for layer 1 on line 3 of M2.ZON"));
+}
+
+TEST(DamagedZoneFile, AMissingZoneFileIsNamedAsTheZoneFile) {
+  const RunResult result = runProgram(budgetFile(), "", false);
+  EXPECT_TRUE(failsWith(result, "cannot open the zone file: no such file (unit 10, file M2.ZON)"));
+}
+
 TEST(OddButValidZoneFile, HugeRepeatCountsFillOneRowEach) {
   const RunResult result = runWithZones("1 2 3\nINTERNAL\n2147483647*1\n2147483647*2 7\n");
   EXPECT_EQ(result.status, 0) << result.errors;

@@ -206,9 +206,8 @@ TEST_F(ProgramRun, ADirectoryNamedAsATextFileFailsAtTheOpen) {
   fs::create_directory(directory_ / "M2.ZON");
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(get("M2.BAL"), beforeZones);
-  EXPECT_EQ(
-      get("stderr.txt"),
-      "varnostelk: cannot open the file for reading: Is a directory (unit 10, file M2.ZON)\n");
+  EXPECT_EQ(get("stderr.txt"),
+            "varnostelk: cannot open the zone file: Is a directory (unit 10, file M2.ZON)\n");
 
   fs::remove(directory_ / "M2.ZON");
   put("M2.ZON", "1 2 3\nEXTERNAL\nrows\n");
@@ -218,8 +217,10 @@ TEST_F(ProgramRun, ADirectoryNamedAsATextFileFailsAtTheOpen) {
                                crlfLines({" ", " Zone Array for layer  1 will be read from file:",
                                           " rows" + std::string(76, ' ')}));
   EXPECT_EQ(get("stderr.txt"),
-            "varnostelk: cannot open the file for reading: Is a directory (unit 11, file "
-            "rows)\n");
+            "varnostelk: cannot open the zone-array file: Is a directory (unit 11, file rows); the "
+            "name is given for layer 1 on line 3 of M2.ZON, and zone-array names are found from "
+            "the working directory, " +
+                directory_.string() + "\n");
 }
 
 // The bundled example, its compact budget file, in the scratch directory.

@@ -191,7 +191,7 @@ TEST(FileLineSourceTest, ADirectoryFailsAtTheOpen) {
   std::filesystem::create_directories(path);
   EXPECT_THAT(
       failureMessage([&] { openFileLineSource(path, 11); }),
-      HasSubstr("cannot open the file for reading: Is a directory (unit 11, file " + path + ")"));
+      HasSubstr("cannot open the zone-array file: Is a directory (unit 11, file " + path + ")"));
   std::filesystem::remove(path);
 }
 
