@@ -104,12 +104,11 @@ std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
   header.columnCount = loadInt(raw.data() + 24);
   header.rowCount = loadInt(raw.data() + 28);
   header.layerCount = loadInt(raw.data() + 32);
-  // What has been read is reported when a record of another time step begins (and the first
-  // header gives the grid): every byte used so far must still be in the file then.
-  if (!confirmedAnyHeader_ || header.timeStep != record_.timeStep ||
-      header.stressPeriod != record_.stressPeriod) {
+  // Bytes a file lost after it was mapped read as zeros in its new last page (and as zeros
+  // after a bus error further on): a report of lost bytes can only follow a header of zeros,
+  // which is read after them, so the file's size is asked for there, and not at every record.
+  if (std::all_of(raw.begin(), raw.end(), [](std::byte b) { return b == std::byte{0}; })) {
     source_.confirmBytesUsed(consumed_);
-    confirmedAnyHeader_ = true;
   }
   record_ = header;
   recordOffset_ = start;
@@ -422,7 +421,6 @@ void BudgetReader::rewind() {
   consumed_ = 0;
   record_ = BudgetRecordHeader{};
   recordOffset_ = 0;
-  confirmedAnyHeader_ = false;
 }
 
 std::uint64_t BudgetReader::offset() const { return consumed_; }

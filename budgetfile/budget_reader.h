@@ -27,9 +27,9 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   explicit BudgetReader(ByteSource& source, int realBytes = 4);
   int realBytes() const { return static_cast<int>(realBytes_); }
 
-  // The next header, or nothing when the file ends before all 36 bytes of one are read.
-  // Before the first header and before one of another time step than the last, confirms that
-  // the file still holds every byte read so far (a report of what they hold may follow).
+  // The next header, or nothing when the file ends before all 36 bytes of one are read. A
+  // header of zero bytes, as a file cut short hands out, is a failure when the file no longer
+  // holds the bytes read so far: the report that a new header may bring holds none of them.
   std::optional<BudgetRecordHeader> readRecordHeader();
 
   // Fixes the grid that every later record is read with and checked against.
@@ -144,7 +144,6 @@ class BudgetReader final : public RecordData<float>, public RecordData<double> {
   // The header last read and where it began, for checks and messages.
   BudgetRecordHeader record_{};
   std::uint64_t recordOffset_ = 0;
-  bool confirmedAnyHeader_ = false;
 };
 
 }  // namespace varnostelk

@@ -29,8 +29,8 @@ class ByteSource {
   // Throws RunFailure, at the first lost byte, when the file no longer holds all of its first
   // `usedBytes` bytes: a file cut short while it is read hands out zeros for the bytes it lost
   // in its last page, which nothing else reveals. Asks the system for the file's size, so the
-  // reader asks only where a report may follow what it read (a record of another time step,
-  // the end of the file) and before it reports a fault.
+  // reader asks only where a report could use lost bytes (at a header of zeros) and before it
+  // reports a fault; the source itself checks its size at every window and at the end.
   virtual void confirmBytesUsed(std::uint64_t /*usedBytes*/) const {}
   // Reads up to `count` bytes starting `offset` bytes into the file, without moving the
   // position of nextBytes(); returns fewer only where the file ends. Throws RunFailure when the

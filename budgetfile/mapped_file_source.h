@@ -13,8 +13,9 @@ namespace varnostelk {
 // does not grow with the file. A file that grows while it is read is read to its new end, as
 // reading would. One that becomes shorter fails with a message naming the first lost byte:
 // its lost pages, which would end the program with a bus error where they are touched, read as
-// zeros there, and so do the lost bytes of its new last page; the source finds both from the
-// file's size before any report can use them (see ByteSource::confirmBytesUsed).
+// zeros there, and so do the lost bytes of its new last page; the file's size, asked for at
+// every window, at the end and where the reader finds a header of zeros, tells both before a
+// report can use them (see ByteSource::confirmBytesUsed).
 //
 // Takes `descriptor` (a regular file of `size` bytes, at offset 0) and closes it. Returns
 // nothing, leaving the descriptor open, when the system cannot map the file or mapped reads are

@@ -208,9 +208,9 @@ class CutDuringTheRunEnvironment : public MemoryEnvironment {
 };
 
 // A cut inside the page the run is reading hands out zeros, not a bus error: the sums would be
-// wrong (STORAGE 900 of 1000) with no word of it. Every byte used is checked against the
-// file's size before a report uses it, at the end of the file and at a record of the next time
-// step, and the run fails at the first lost byte.
+// wrong (STORAGE 900 of 1000) with no word of it. The bytes used are checked against the file's
+// size before a report can use them (at the end of the file, and at the header of zeros that
+// follows lost bytes), and the run fails at the first lost byte.
 TEST(RunDriver, AFileCutDuringTheRunFailsAtTheFirstLostByte) {
   Writer budget(Writer::Grid{10, 1, 1});
   budget.writeCompactGrid(1, 1, storage, std::vector<float>(10, 100.0f));
