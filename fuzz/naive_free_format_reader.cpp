@@ -7,6 +7,7 @@
 
 #include "common/message_text.h"
 #include "common/run_failure.h"
+#include "textin/byte_order_mark.h"
 #include "textin/integer_text.h"
 
 namespace varnostelk::fuzz {
@@ -73,6 +74,8 @@ void readFreeFormatNaively(LineSource& source, std::span<std::int32_t> values) {
       std::size_t end = position;
       while (end < text.size() && !endsValue(text[end])) ++end;
       const std::string_view token = text.substr(position, end - position);
+      // The mark some editors put before the first line is named, not read as a number.
+      if (beginsWithByteOrderMark(token, position + 1, source)) throw byteOrderMarkFailure(source);
       position = end;
       afterComma = false;
       const std::size_t star = token.find('*');
