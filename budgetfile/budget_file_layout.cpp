@@ -8,6 +8,8 @@
 #include <limits>
 #include <optional>
 
+#include "budgetfile/budget_file_format.h"
+#include "budgetfile/budget_record.h"
 #include "common/message_text.h"
 #include "common/run_failure.h"
 
@@ -15,14 +17,14 @@ namespace varnostelk {
 
 namespace {
 
-constexpr std::uint64_t headerBytes = 36;
-constexpr std::uint64_t integerBytes = 4;
-constexpr std::uint64_t valueNameBytes = 16;
-constexpr std::int32_t markedHeaderLength = 36;
+using budgetFileFormat::headerBytes;
+using budgetFileFormat::integerBytes;
+using budgetFileFormat::valueNameBytes;
+constexpr std::int32_t markedHeaderLength = headerBytes;
 
 // Offsets and lengths worked out from a record's counts: counts up to 2^31 of entries with up
 // to 2^31 values of 8 bytes do not fit 64 bits.
-using Extent = unsigned __int128;
+using Extent = FileExtent;
 
 // Integers at offsets of the file, in one byte order.
 class NumberPeek {
@@ -40,6 +42,8 @@ class NumberPeek {
     if (bytesAt(offset, raw.data(), raw.size()) < raw.size()) return std::nullopt;
     return load(raw.data());
   }
+
+  bool bigEndian() const { return bigEndian_; }
 
   std::int32_t load(const std::byte* bytes) const {
     std::array<std::byte, integerBytes> raw;
@@ -71,12 +75,12 @@ struct HeaderCounts {
   }
 };
 
-HeaderCounts countsOf(const NumberPeek& peek, const std::byte* header) {
-  const bool printable = std::all_of(header + 8, header + 24, [](std::byte b) {
-    return std::to_integer<unsigned>(b) >= 0x20 && std::to_integer<unsigned>(b) <= 0x7e;
-  });
-  return {peek.load(header),      peek.load(header + 4),  peek.load(header + 24),
-          peek.load(header + 28), peek.load(header + 32), printable};
+HeaderCounts countsOf(const NumberPeek& peek, const std::byte* bytes) {
+  const BudgetRecordHeader header = decodeRecordHeader(bytes, peek.bigEndian());
+  const bool printable = std::all_of(header.termLabel.begin(), header.termLabel.end(),
+                                     [](char c) { return c >= 0x20 && c <= 0x7e; });
+  return {header.timeStep, header.stressPeriod, header.columnCount,
+          header.rowCount, header.layerCount,   printable};
 }
 
 // A record as a reader with reals of `realBytes` bytes takes it: its header's counts and where
@@ -106,46 +110,32 @@ RecordFit recordAt(const NumberPeek& peek, Extent offset, std::uint64_t realByte
   const HeaderCounts& counts = record.counts;
   if (first == nullptr ? !counts.hasGrid() : !counts.sameGridAs(*first)) return RecordFit::faulty;
   const HeaderCounts& grid = first == nullptr ? counts : *first;
-  // The data part takes its size from the grid of the first record, as the reader reads it.
-  const Extent cellsPerLayer = static_cast<Extent>(grid.columns) * static_cast<Extent>(grid.rows);
-  const Extent cellCount = cellsPerLayer * static_cast<Extent>(grid.layers());
   Extent position = offset + headerBytes;
   std::int32_t storageForm = 0;
   if (counts.layerCount < 0) {
     const auto form = peek.intAt(position);
-    if (!form || *form < 0 || *form > 5) return RecordFit::faulty;
+    if (!form || !isStorageForm(*form)) return RecordFit::faulty;
     storageForm = *form;
-    position += integerBytes + 3 * realBytes;
+    position += budgetFileFormat::compactHeaderBytes(realBytes);
   }
-  Extent valuesPerEntry = 1;
-  if (storageForm == 5) {
+  std::int64_t valuesPerEntry = 1;
+  if (storageForm == static_cast<std::int32_t>(StorageForm::multiValueList)) {
     const auto count = peek.intAt(position);
     if (!count || *count < 1) return RecordFit::faulty;
-    valuesPerEntry = static_cast<Extent>(*count);
-    position += integerBytes + (valuesPerEntry - 1) * valueNameBytes;
+    valuesPerEntry = *count;
+    position += integerBytes + static_cast<Extent>(valuesPerEntry - 1) * valueNameBytes;
   }
-  Extent entryCount = 0;
-  if (storageForm == 2 || storageForm == 5) {
+  std::int64_t entryCount = 0;
+  if (isListForm(storageForm)) {
     const auto count = peek.intAt(position);
     if (!count || *count < 0) return RecordFit::faulty;
-    entryCount = static_cast<Extent>(*count);
+    entryCount = *count;
     position += integerBytes;
   }
-  switch (storageForm) {
-    case 0:
-    case 1:
-      record.end = position + cellCount * realBytes;
-      break;
-    case 3:
-      record.end = position + cellsPerLayer * (integerBytes + realBytes);
-      break;
-    case 4:
-      record.end = position + cellsPerLayer * realBytes;
-      break;
-    default:  // 2 and 5
-      record.end = position + entryCount * (integerBytes + valuesPerEntry * realBytes);
-      break;
-  }
+  // The data part takes its size from the grid of the first record, as the reader reads it.
+  record.end = position + dataPartBytes(static_cast<StorageForm>(storageForm),
+                                        {grid.columns, grid.rows, grid.layers()}, realBytes,
+                                        valuesPerEntry, entryCount);
   std::byte last;
   if (peek.bytesAt(record.end - 1, &last, 1) < 1) return RecordFit::faulty;
   return RecordFit::wellFormed;

@@ -27,9 +27,9 @@ namespace {
 // into place this many bytes at a time.
 constexpr std::size_t alignedCopyBytes = 256 * 1024;
 
-constexpr std::size_t headerBytes = 36;
-constexpr std::size_t valueNameBytes = 16;
-constexpr std::size_t numberBytes = 4;  // an integer
+using budgetFileFormat::headerBytes;
+using budgetFileFormat::valueNameBytes;
+constexpr std::size_t numberBytes = budgetFileFormat::integerBytes;
 
 std::int32_t loadInt(const std::byte* bytes) {
   std::int32_t value;
@@ -97,13 +97,7 @@ std::optional<BudgetRecordHeader> BudgetReader::readRecordHeader() {
   // checks its size where it ends.)
   if (readAvailable(raw.data(), raw.size()) < raw.size()) return std::nullopt;
 
-  BudgetRecordHeader header;
-  header.timeStep = loadInt(raw.data());
-  header.stressPeriod = loadInt(raw.data() + 4);
-  std::memcpy(header.termLabel.data(), raw.data() + 8, header.termLabel.size());
-  header.columnCount = loadInt(raw.data() + 24);
-  header.rowCount = loadInt(raw.data() + 28);
-  header.layerCount = loadInt(raw.data() + 32);
+  const BudgetRecordHeader header = decodeRecordHeader(raw.data());
   // Bytes a file lost after it was mapped read as zeros in its new last page (and as zeros
   // after a bus error further on): a report of lost bytes can only follow a header of zeros,
   // which is read after them, so the file's size is asked for there, and not at every record.
@@ -124,13 +118,14 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   }
 
   // The storage form, then three time values of 4 or 8 bytes.
-  std::array<std::byte, numberBytes + 3 * sizeof(double)> compact;
+  std::array<std::byte, budgetFileFormat::compactHeaderBytes(sizeof(double))> compact;
   const std::uint64_t compactOffset = consumed_;
-  readExactly(compact.data(), numberBytes + 3 * realBytes_, "the compact header");
+  readExactly(compact.data(), budgetFileFormat::compactHeaderBytes(realBytes_),
+              "the compact header");
   // Of the three time values that follow the storage form, the budget uses none; the total
   // simulation time, the last of them, is handed on for the budget table.
   const std::int32_t storageForm = loadInt(compact.data());
-  if (storageForm < 0 || storageForm > 5) {
+  if (!isStorageForm(storageForm)) {
     fail("record " + recordName() + " has storage form " + std::to_string(storageForm) +
              ", which the budget file format does not provide for (forms 0 to 5)",
          compactOffset);
@@ -142,7 +137,7 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   form.totalTime = realBytes_ == sizeof(double) ? StoredTime{loadReal<double>(totalTime), true}
                                                 : StoredTime{loadReal<float>(totalTime), false};
 
-  if (storageForm == 5) {
+  if (storageForm == static_cast<std::int32_t>(StorageForm::multiValueList)) {
     const std::uint64_t countOffset = consumed_;
     const std::int32_t valuesPerEntry = readInt("the values-per-entry count");
     if (valuesPerEntry < 1) {
@@ -193,11 +188,12 @@ void BudgetReader::setGrid(const GridSize& grid) {
 void BudgetReader::startGridValues(std::int32_t storageForm) {
   gridStream_ = GridStream::none;
   streamNextCell_ = 0;
-  if (storageForm < 0 || storageForm > 4 || storageForm == 2) return;
+  if (!isGridForm(storageForm)) return;
+  const auto form = static_cast<StorageForm>(storageForm);
 
   const std::size_t cellCount = cellsOf(grid_.cellCount);
   const std::size_t cellsPerLayer = cellsOf(grid_.cellsPerLayer);
-  if (storageForm == 3) {
+  if (form == StorageForm::layerIndicators) {
     const std::uint64_t indicatorsOffset = consumed_;
     const std::size_t indicatorBytes = cellsPerLayer * numberBytes;
     // Indicators and values are used where they lie when the source holds them whole and in
@@ -238,7 +234,7 @@ void BudgetReader::startGridValues(std::int32_t storageForm) {
     return;
   }
   gridStream_ = GridStream::file;
-  streamValuesLeft_ = storageForm == 4 ? cellsPerLayer : cellCount;
+  streamValuesLeft_ = form == StorageForm::layerOne ? cellsPerLayer : cellCount;
   streamDataOffset_ = consumed_;
   streamDataBytes_ = streamValuesLeft_ * realBytes_;
 }
@@ -494,9 +490,10 @@ void BudgetReader::checkSizesAgainstGrid(const BudgetRecordHeader& header) const
            recordOffset_ + fieldOffset);
     }
   };
-  differs(header.columnCount, grid_.columns, "columns", 24);
-  differs(header.rowCount, grid_.rows, "rows", 28);
-  differs(std::llabs(header.layerCount), grid_.layers, "layers", 32);
+  differs(header.columnCount, grid_.columns, "columns", budgetFileFormat::columnCountOffset);
+  differs(header.rowCount, grid_.rows, "rows", budgetFileFormat::rowCountOffset);
+  differs(std::llabs(header.layerCount), grid_.layers, "layers",
+          budgetFileFormat::layerCountOffset);
 }
 
 std::pair<std::int32_t, std::int32_t> BudgetReader::layerRange(

@@ -1,14 +1,17 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "budgetfile/budget_file_format.h"
+
 namespace varnostelk {
 
 // The 16-character name of a budget term, compared byte for byte.
-using TermLabel = std::array<char, 16>;
+using TermLabel = std::array<char, budgetFileFormat::labelBytes>;
 
 inline std::string_view labelText(const TermLabel& label) {
   return std::string_view(label.data(), label.size());
@@ -26,6 +29,10 @@ struct BudgetRecordHeader {
   bool operator==(const BudgetRecordHeader&) const = default;
 };
 
+// The one decoder of a record header: its 36 bytes at `bytes`, in the file's little-endian
+// order or, to tell what a foreign file looks like, in big-endian order.
+BudgetRecordHeader decodeRecordHeader(const std::byte* bytes, bool bigEndian = false);
+
 // A time value of a compact header, in the precision the file stores it in, so that it can be
 // shown as the file holds it.
 struct StoredTime {
@@ -35,8 +42,8 @@ struct StoredTime {
   bool operator==(const StoredTime&) const = default;
 };
 
-// How a record's data part is stored: form 0 (no compact header) and 1 are full grids,
-// 2 and 5 lists, 3 layer-indicator arrays, 4 layer-1 arrays.
+// How a record's data part is stored. storageForm is the number the compact header holds (0
+// without one), one of StorageForm once the reader has accepted it.
 struct RecordForm {
   std::int32_t storageForm = 0;
   std::int32_t valuesPerEntry = 1;
@@ -47,8 +54,6 @@ struct RecordForm {
 
   bool operator==(const RecordForm&) const = default;
 };
-
-inline bool isListForm(std::int32_t storageForm) { return storageForm == 2 || storageForm == 5; }
 
 // One list entry: its cell number and its first value (further values carry no meaning).
 template <typename Value>

@@ -17,6 +17,7 @@
 #include "budgetfile/binary_grid_file.h"
 #include "budgetfile/budget_file_layout.h"
 #include "budgetfile/budget_reader.h"
+#include "budgetfile/first_record_grid.h"
 #include "budgetfile/newer_budget_reader.h"
 #include "common/grid_size.h"
 #include "common/large_table.h"
@@ -60,19 +61,6 @@ std::string padded(std::string_view text, std::size_t length) {
   std::string field(text);
   if (field.size() < length) field.resize(length, ' ');
   return field;
-}
-
-std::string decimal(__int128 value) {
-  if (value == 0) return "0";
-  bool negative = value < 0;
-  unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(value + 1)) + 1
-                                         : static_cast<unsigned __int128>(value);
-  std::string digits;
-  while (magnitude > 0) {
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-    magnitude /= 10;
-  }
-  return negative ? "-" + digits : digits;
 }
 
 // The tables of one run, allocated once for its grid before the first record is read. The
@@ -338,40 +326,17 @@ class Run {
 
     const auto first = reader.readRecordHeader();
     if (!first) return false;
-    const std::int64_t columns = first->columnCount;
-    const std::int64_t rows = first->rowCount;
-    const std::int64_t layers =
-        first->layerCount < 0 ? -static_cast<std::int64_t>(first->layerCount) : first->layerCount;
+    const FirstRecordSizes sizes = sizesOfFirstRecord(*first);
     reader.rewind();
 
     writeFree(*listing_);
     // A layer count of -2^31 has no 32-bit magnitude; its I3 field overflows either way.
     const std::int32_t shownLayers =
-        layers > INT32_MAX ? first->layerCount : static_cast<std::int32_t>(layers);
+        sizes.layers > INT32_MAX ? first->layerCount : static_cast<std::int32_t>(sizes.layers);
     writeLayout(*listing_, gridLine, {shownLayers, first->rowCount, first->columnCount});
 
-    const std::string sizes = std::to_string(columns) + " columns, " + std::to_string(rows) +
-                              " rows and " + std::to_string(layers) + " layers";
-    if (columns <= 0 || rows <= 0 || layers == 0) {
-      throw fileFailureAtOffset("the first record of the budget file gives a grid of " + sizes,
-                                budgetFileUnit, settings_.budgetFile, 24);
-    }
-    const __int128 cells = static_cast<__int128>(columns) * rows * layers;
-    if (cells > settings_.capacities.maxCells) {
-      const std::int64_t shownCells =
-          cells > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(cells);
-      const std::string what = "grid of " + decimal(cells) + " cells exceeds the limit of " +
-                               std::to_string(settings_.capacities.maxCells) + " cells" +
-                               raiseLimitHint(shownCells, largestMaxCells, "--max-cells") +
-                               ": the first record gives " + sizes;
-      throw fileFailureAtOffset(what, budgetFileUnit, settings_.budgetFile, 24);
-    }
-    grid_.columns = static_cast<std::int32_t>(columns);
-    grid_.rows = static_cast<std::int32_t>(rows);
-    grid_.layers = static_cast<std::int32_t>(layers);
-    grid_.cellsPerLayer = grid_.columns * grid_.rows;
-    grid_.cellCount = grid_.cellsPerLayer * grid_.layers;
-    allocateTables("the first record gives " + sizes, reader.realBytes(), budgetFileUnit,
+    grid_ = gridOfFirstRecord(*first, settings_.capacities.maxCells, settings_.budgetFile);
+    allocateTables("the first record gives " + sizes.text(), reader.realBytes(), budgetFileUnit,
                    settings_.budgetFile, 24);
     reader.setGrid(grid_);
     if (report_) report_->run().grid = grid_;
