@@ -186,7 +186,11 @@ class ZoneArrayInput {
     try {
       external_ = opener_.openText(path, externalFileUnit);
     } catch (const RunFailure& failure) {
-      throw RunFailure(std::string(failure.what()) + whereTheNameComesFrom(layer, path, nameLine));
+      // A file that cannot be opened (not one refused for another reason, such as being an
+      // output of the run) is told where its name came from.
+      const std::string_view what = failure.what();
+      if (!what.starts_with("cannot open ")) throw;
+      throw RunFailure(std::string(what) + whereTheNameComesFrom(layer, path, nameLine));
     }
     writeLayout(listing_, layouts().openedSuccessfully);
     openExternalName_ = name;
