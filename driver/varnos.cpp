@@ -155,7 +155,8 @@ class Run {
             "--grid FILE",
             budgetFileUnit, settings_.budgetFile, 0);
       }
-      throw withLookOfBudgetFile(failure, *budgetFile, realBytes);
+      if (auto told = withLookOfBudgetFile(failure, *budgetFile, realBytes)) throw *told;
+      throw;
     }
     listing_->flush();
     return 0;
@@ -262,25 +263,27 @@ class Run {
   }
 
   // A run that failed is told what its budget file looks like, when it looks like something
-  // else than it was read as; the listing is that of the reading.
-  RunFailure withLookOfBudgetFile(const RunFailure& failure, const ByteSource& budgetFile,
-                                  int realBytes) const {
+  // else than it was read as (the failure's place kept); the listing is that of the reading.
+  std::optional<RunFailure> withLookOfBudgetFile(const RunFailure& failure,
+                                                 const ByteSource& budgetFile,
+                                                 int realBytes) const {
     const BudgetFileLook look = lookOfBudgetFile(budgetFile, realBytes);
     const std::string note = budgetFileLookNote(look, budgetFile);
+    const auto added = [&](const std::string& text) {
+      return RunFailure(failure.description() + "; " + text, failure.place());
+    };
     switch (look) {
       case BudgetFileLook::asRead:
-        return failure;
+        return std::nullopt;
       // Its sizes, read from text, are no grid: the text is what is wrong.
       case BudgetFileLook::text:
         return fileFailureAtOffset(note, budgetFileUnit, settings_.budgetFile, 0);
       case BudgetFileLook::eightByteReals:
-        return RunFailure(std::string(failure.what()) + "; " + note +
-                          ", which --real-bytes 8 reads");
+        return added(note + ", which --real-bytes 8 reads");
       case BudgetFileLook::fourByteReals:
-        return RunFailure(std::string(failure.what()) + "; " + note +
-                          ", which --real-bytes 4 reads");
+        return added(note + ", which --real-bytes 4 reads");
       default:
-        return RunFailure(std::string(failure.what()) + "; " + note);
+        return added(note);
     }
   }
 

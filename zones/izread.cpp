@@ -188,9 +188,9 @@ class ZoneArrayInput {
     } catch (const RunFailure& failure) {
       // A file that cannot be opened (not one refused for another reason, such as being an
       // output of the run) is told where its name came from.
-      const std::string_view what = failure.what();
-      if (!what.starts_with("cannot open ")) throw;
-      throw RunFailure(std::string(what) + whereTheNameComesFrom(layer, path, nameLine));
+      if (!failure.description().starts_with("cannot open ")) throw;
+      throw RunFailure(failure.description() + whereTheNameComesFrom(layer, path, nameLine),
+                       failure.place());
     }
     writeLayout(listing_, layouts().openedSuccessfully);
     openExternalName_ = name;

@@ -218,9 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedZoneCase{"ControlBytesInTheNameOfAMissingExternalFile",
                         "1 2 3\nEXTERNAL\nno\x01such.zon\n",
                         {},
-                        "(unit 11, file no\\x01such.zon); the name is given for layer 1 on line 3 "
-                        "of M2.ZON, and zone-array names are found from the working directory, " +
-                            workingDirectory(),
+                        "; the name is given for layer 1 on line 3 of M2.ZON, and zone-array names "
+                        "are found from the working directory, " +
+                            workingDirectory() + " (unit 11, file no\\x01such.zon)",
                         {" ", " Zone Array for layer  1 will be read from file:",
                          " no\x01such.zon" + std::string(69, ' ')}},
         DamagedZoneCase{"JunkInAnExternalFile",
@@ -315,32 +315,35 @@ INSTANTIATE_TEST_SUITE_P(
              " rows.zon" + std::string(72, ' '), " The file was opened successfully.",
              " Zone Array for layer  1 will be read using format: (3I2)" + std::string(15, ' '),
              " " + std::string(71, '-')}},
-        DamagedZoneCase{"ZoneArrayNameCutAtItsField",
-                        "1 2 3\nEXTERNAL\n" + longName + "\n",
-                        {{longName, "1 1 1\n1 1 1\n"}},
-                        "cannot open the zone-array file: no such file (unit 11, file " +
-                            longName.substr(0, 80) +
-                            "); the name is given for layer 1 on line 3 of M2.ZON, and zone-array "
-                            "names are found from the working directory, " +
-                            workingDirectory() +
-                            "; the name is cut at column 80, the end of its field, and the line "
-                            "goes on with \"er3.zon\"",
-                        {" ", " Zone Array for layer  1 will be read from file:",
-                         " " + longName.substr(0, 80)}}),
+        DamagedZoneCase{
+            "ZoneArrayNameCutAtItsField",
+            "1 2 3\nEXTERNAL\n" + longName + "\n",
+            {{longName, "1 1 1\n1 1 1\n"}},
+            "cannot open the zone-array file: no such file; the name is given for layer "
+            "1 on line 3 of M2.ZON, and zone-array names are found from the working "
+            "directory, " +
+                workingDirectory() +
+                "; the name is cut at column 80, the end of its field, and the line "
+                "goes on with \"er3.zon\" (unit 11, file " +
+                longName.substr(0, 80) + ")",
+            {" ",
+             " Zone Array for layer  1 will be read from file:", " " + longName.substr(0, 80)}}),
     [](const auto& instance) { return instance.param.name; });
 
 TEST(DamagedZoneFile, AMissingZoneArrayFileIsNamedWithTheLineThatNamesIt) {
   const RunResult result =
       runWithZones("2 2 3\nCONSTANT           1\nEXTERNAL\nnone.zon\n", {}, budgetFile(3, 2, 2));
-  EXPECT_TRUE(failsWith(result,
-                        "cannot open the zone-array file: no such file (unit 11, file none.zon); "
-                        "the name is given for layer 2 on line 4 of M2.ZON, and zone-array names "
-                        "are found from the working directory, " +
-                            workingDirectory()));
+  EXPECT_TRUE(
+      failsWith(result,
+                "cannot open the zone-array file: no such file; the name is given for layer "
+                "2 on line 4 of M2.ZON, and zone-array names are found from the working "
+                "directory, " +
+                    workingDirectory() + " (unit 11, file none.zon)"));
   const RunResult absolute = runWithZones("1 2 3\nEXTERNAL\n/none/rows.zon\n");
-  EXPECT_TRUE(failsWith(absolute,
-                        "cannot open the zone-array file: no such file (unit 11, file "
-                        "/none/rows.zon); the name is given for layer 1 on line 3 of M2.ZON"));
+  EXPECT_TRUE(
+      failsWith(absolute,
+                "cannot open the zone-array file: no such file; the name is given for layer "
+                "1 on line 3 of M2.ZON (unit 11, file /none/rows.zon)"));
 }
 
 TEST(DamagedZoneFile, AMissingZoneFileIsNamedAsTheZoneFile) {

@@ -27,7 +27,7 @@ std::string budgetFileIn(Writer::Layout layout) {
 TEST(ForeignLayout, IsReadAsTheFormatHasItAndNamedInTheMessage) {
   const std::string reads =
       "; this program reads budget files without record markers, in little-endian byte order, "
-      "with 4-byte or 8-byte reals\n";
+      "with 4-byte or 8-byte reals (unit 12, file M2.BUD, byte offset 24)\n";
   const std::string markers = "with record-length markers (4 bytes before and after every record)";
   // The sizes of the first header as read without markers, in little-endian order.
   const struct {
@@ -57,10 +57,8 @@ TEST(ForeignLayout, IsReadAsTheFormatHasItAndNamedInTheMessage) {
     // The failure of the reading, then what the file looks like.
     EXPECT_NE(result.errors.find("cells exceeds the limit of 1000000 cells"), std::string::npos)
         << result.errors;
-    EXPECT_TRUE(
-        result.errors.ends_with("(unit 12, file M2.BUD, byte offset 24); the file looks "
-                                "like a budget file written " +
-                                c.looks + reads))
+    EXPECT_TRUE(result.errors.ends_with("layers; the file looks like a budget file written " +
+                                        c.looks + reads))
         << result.errors;
     EXPECT_EQ(result.listing, bannerLines() +
                                   fileNameLines(" The cell-by-cell budget file is:", "M2.BUD") +

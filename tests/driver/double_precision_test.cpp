@@ -138,13 +138,13 @@ TEST(DoublePrecision, IsTakenFromTwoWholeRecordsAndNamedElse) {
   const std::string cutInTheSecond = w.bytes().substr(0, w.bytes().size() - 3);
   const std::string looks =
       "; read with 8-byte reals, the start of the file is well formed: it looks like a budget file "
-      "written with 8-byte reals, which --real-bytes 8 reads\n";
+      "written with 8-byte reals, which --real-bytes 8 reads (unit 12, file M2.BUD, byte offset ";
   RunSettings eightByteReals;
   eightByteReals.realBytes = 8;
   for (const std::string& bytes : {oneRecord, cutInTheSecond}) {
     const RunResult asFormatted = runProgram(bytes, smallZones);
     EXPECT_EQ(asFormatted.status, 1);
-    EXPECT_TRUE(asFormatted.errors.ends_with(looks)) << asFormatted.errors;
+    EXPECT_NE(asFormatted.errors.find(looks), std::string::npos) << asFormatted.errors;
     // The listing of the reading with 4-byte reals: the grid line, then the zone input.
     EXPECT_NE(asFormatted.listing.find("   2 layers         2 rows         3 columns"),
               std::string::npos);

@@ -217,10 +217,10 @@ TEST_F(ProgramRun, ADirectoryNamedAsATextFileFailsAtTheOpen) {
                                crlfLines({" ", " Zone Array for layer  1 will be read from file:",
                                           " rows" + std::string(76, ' ')}));
   EXPECT_EQ(get("stderr.txt"),
-            "varnostelk: cannot open the zone-array file: Is a directory (unit 11, file rows); the "
-            "name is given for layer 1 on line 3 of M2.ZON, and zone-array names are found from "
-            "the working directory, " +
-                directory_.string() + "\n");
+            "varnostelk: cannot open the zone-array file: Is a directory; the name is given for "
+            "layer 1 on line 3 of M2.ZON, and zone-array names are found from the working "
+            "directory, " +
+                directory_.string() + " (unit 11, file rows)\n");
 }
 
 // The bundled example, its compact budget file, in the scratch directory.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bad_block_read.h"
+#include "budgetfile/mapped_file_source.h"
 #include "common/run_failure.h"
 #include "driver/run_test_support.h"
 #include "tests/worked_pages.h"
@@ -212,6 +213,8 @@ class CutDuringTheRunEnvironment : public MemoryEnvironment {
 // size before a report can use them (at the end of the file, and at the header of zeros that
 // follows lost bytes), and the run fails at the first lost byte.
 TEST(RunDriver, AFileCutDuringTheRunFailsAtTheFirstLostByte) {
+  // Mapped as the program maps it (its main guards mapped reads).
+  ASSERT_TRUE(guardMappedReads());
   Writer budget(Writer::Grid{10, 1, 1});
   budget.writeCompactGrid(1, 1, storage, std::vector<float>(10, 100.0f));
   const std::uint64_t firstStepEnd = budget.bytes().size();

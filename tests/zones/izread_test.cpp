@@ -390,10 +390,10 @@ TEST(IzreadTest, ExternalFileFailuresNameUnit11) {
                        " " + missingName + repeated(80 - missingName.size(), ' ')}));
   // The opener's message, then the line that gave the name and where names are found.
   EXPECT_EQ(missing.failure,
-            "cannot open the file for reading: No such file or directory (unit 11, file   "
-            "missing.txt); the name is given for layer 1 on line 3 of M2.ZON, and zone-array "
-            "names are found from the working directory, " +
-                std::filesystem::current_path().string());
+            "cannot open the file for reading: No such file or directory; the name is given for "
+            "layer 1 on line 3 of M2.ZON, and zone-array names are found from the working "
+            "directory, " +
+                std::filesystem::current_path().string() + " (unit 11, file   missing.txt)");
 
   const ZoneInput ended = readZones(gridOf(1, 2, 2), "EXTERNAL\nshort.txt\n", files);
   EXPECT_EQ(
