@@ -315,12 +315,4 @@ std::string budgetFileLookNote(BudgetFileLook look, const ByteSource& file) {
          "order, with 4-byte or 8-byte reals";
 }
 
-bool fitsSinglePrecisionLayout(const ByteSource& file) {
-  try {
-    return fitsLayout(file, false, 4);
-  } catch (const RunFailure&) {
-    return true;
-  }
-}
-
 }  // namespace varnostelk
