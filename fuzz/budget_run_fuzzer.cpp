@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "budgetfile/budget_file_layout.h"
 #include "budgetfile/byte_source.h"
 #include "driver/memory_environment.h"
 #include "driver/varnos.h"
@@ -49,7 +50,10 @@ Run runWhole(std::string budgetFile, const std::string& zoneFile,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string budgetFile(reinterpret_cast<const char*>(data), size);
   const std::string zoneFile = fuzz::zoneFileFitting(budgetFile);
-  const std::optional<std::string> widened = fuzz::widenedToDoublePrecision(budgetFile);
+  // Only a file read with 4-byte reals is widened: one read with 8-byte reals is one already.
+  const bool singlePrecision = decideRealBytes(*makeMemoryByteSource(budgetFile, "M2.BUD")) == 4;
+  const std::optional<std::string> widened =
+      singlePrecision ? fuzz::widenedToDoublePrecision(budgetFile) : std::nullopt;
   // Values, headers and list entries then lie across the ends of views at every offset.
   const std::size_t viewBytes = 1 + size % 61;
   const Run inPieces = runWhole(budgetFile, zoneFile, viewBytes);
