@@ -3,6 +3,7 @@
 // to the process for its own runs, for a caller that asks for it.
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "budgetfile/mapped_file_source.h"
@@ -125,8 +126,18 @@ ZoneArray readZoneFile(const std::string& zoneFile, const Capacities& capacities
 
 void runBudget(RunEnvironment& environment, const BudgetInput& budget, const ZoneInput& zones,
                const RunOptions& options, std::span<StatementSink* const> sinks) {
+  // The command line lets through no other width; a caller's is refused before any file is
+  // touched, and the sinks learn it as they learn any other failure.
+  if (budget.realBytes != 0 && budget.realBytes != 4 && budget.realBytes != 8) {
+    const Error refused("the width of the budget file's reals is " +
+                        std::to_string(budget.realBytes) + " bytes, not 4 or 8 (0: from the file)");
+    for (StatementSink* sink : sinks) sink->finishRun(RunEnd{false, false, refused.what()});
+    throw refused;
+  }
   RunSettings settings;
   settings.budgetFile = budget.budgetFile;
+  settings.gridFile = budget.gridFile;
+  settings.realBytes = budget.realBytes;
   settings.zoneFile = zones.zoneFile;
   settings.listingFile = options.listingFile;
   settings.csvFile = options.csvFile;

@@ -52,11 +52,19 @@ struct Capacities {
 
 // The budget file of a run.
 struct BudgetInput {
+  BudgetInput() = default;
+  // BudgetInput{"model.bud"}: the budget file alone, its reals' width decided from it.
+  explicit BudgetInput(std::string file) : budgetFile(std::move(file)) {}
+
   // The cell-by-cell budget file, a path as open() takes it.
   std::string budgetFile;
-  // What else describes the budget file has its place here: the width of its reals where the
-  // file alone does not tell it (the program's precision ruling), the grid file of a newer
-  // layout.
+  // The size of the budget file's reals, 4 or 8 bytes, where the file alone does not tell it
+  // (the program's --real-bytes); 0: decided from the file's first two records, as the
+  // program does without the option. Any other value stops the run with an Error.
+  int realBytes = 0;
+  // The binary grid file of a budget file of the newer layout (the program's --grid); with it
+  // the budget file is read in that layout. None when empty.
+  std::string gridFile;
 };
 
 // A grid's zones given in memory instead of by a zone file: the zone number of every cell and

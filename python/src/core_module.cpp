@@ -131,12 +131,16 @@ py::dict zoneBudget(std::shared_ptr<BudgetRun> run, std::optional<std::size_t> c
   return columnsOf(run->columns, *compositeCount);
 }
 
-std::shared_ptr<BudgetRun> budgetRun(const std::string& budget,
+// gridFile: the grid file of a budget file of the newer layout; none when empty.
+std::shared_ptr<BudgetRun> budgetRun(const std::string& budget, std::optional<int> realBytes,
+                                     const std::optional<py::bytes>& gridFile,
                                      std::optional<std::int32_t> maxCells,
                                      std::optional<std::int32_t> maxZones,
                                      std::optional<std::int32_t> maxTerms) {
   auto run = std::make_shared<BudgetRun>();
   run->budget.budgetFile = budget;
+  run->budget.realBytes = realBytes.value_or(0);
+  if (gridFile) run->budget.gridFile = *gridFile;
   run->options.capacities = capacitiesOf(maxCells, maxZones, maxTerms);
   return run;
 }
@@ -144,8 +148,9 @@ std::shared_ptr<BudgetRun> budgetRun(const std::string& budget,
 py::dict zoneBudgetFromFile(const py::bytes& budget, const py::bytes& zoneFile,
                             std::optional<std::int32_t> maxCells,
                             std::optional<std::int32_t> maxZones,
-                            std::optional<std::int32_t> maxTerms) {
-  auto run = budgetRun(budget, maxCells, maxZones, maxTerms);
+                            std::optional<std::int32_t> maxTerms, std::optional<int> realBytes,
+                            const std::optional<py::bytes>& gridFile) {
+  auto run = budgetRun(budget, realBytes, gridFile, maxCells, maxZones, maxTerms);
   run->zones = ZoneInput::fromFile(zoneFile);
   return zoneBudget(run, std::nullopt);
 }
@@ -154,9 +159,10 @@ py::dict zoneBudgetFromArray(
     const py::bytes& budget,
     const py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>& zones,
     const std::vector<std::vector<std::int32_t>>& composites, std::optional<std::int32_t> maxCells,
-    std::optional<std::int32_t> maxZones, std::optional<std::int32_t> maxTerms) {
+    std::optional<std::int32_t> maxZones, std::optional<std::int32_t> maxTerms,
+    std::optional<int> realBytes, const std::optional<py::bytes>& gridFile) {
   if (zones.ndim() != 3) throw py::value_error("zones: an array of three dimensions");
-  auto run = budgetRun(budget, maxCells, maxZones, maxTerms);
+  auto run = budgetRun(budget, realBytes, gridFile, maxCells, maxZones, maxTerms);
   ZoneArray array;
   auto dimension = [&](py::ssize_t axis) -> std::int32_t {
     if (zones.shape(axis) > INT32_MAX) raise(Error("zones: an array too large for a grid"));
@@ -202,10 +208,12 @@ PYBIND11_MODULE(_core, module) {
   module.attr("version") = std::string(varnostelk::libraryVersion());
   module.def("zone_budget_from_file", &zoneBudgetFromFile, py::arg("budget"), py::arg("zones"),
              py::arg("max_cells") = py::none(), py::arg("max_zones") = py::none(),
-             py::arg("max_terms") = py::none());
+             py::arg("max_terms") = py::none(), py::arg("real_bytes") = py::none(),
+             py::arg("grid") = py::none());
   module.def("zone_budget_from_array", &zoneBudgetFromArray, py::arg("budget"), py::arg("zones"),
              py::arg("members"), py::arg("max_cells") = py::none(),
-             py::arg("max_zones") = py::none(), py::arg("max_terms") = py::none());
+             py::arg("max_zones") = py::none(), py::arg("max_terms") = py::none(),
+             py::arg("real_bytes") = py::none(), py::arg("grid") = py::none());
   module.def("read_zone_file", &readZones, py::arg("path"), py::arg("max_zones") = py::none());
   module.def("composite_name", [](std::size_t index) {
     // Composite zones are named by the letters of the alphabet, A for the first; a run has at

@@ -59,6 +59,7 @@ def zone_budget(
     max_zones: Optional[int] = None,
     max_terms: Optional[int] = None,
     real_bytes: Optional[int] = None,
+    grid: Optional[Union[str, os.PathLike]] = None,
 ) -> pd.DataFrame:
     """The budget of every zone and composite zone, for every time step, as a data frame.
 
@@ -80,8 +81,11 @@ def zone_budget(
             --max-cells, --max-zones and --max-terms do (defaults 1,000,000 cells, zones up to
             25, 50 budget terms a time step).
         real_bytes: 4 or 8, the size of the budget file's reals, where the file alone does
-            not tell it. Not available yet: the width is taken from the budget file itself,
-            and a call that gives real_bytes raises Error.
+            not tell it, as the program's --real-bytes; left out, it is decided from the
+            budget file's first two records.
+        grid: the path of the binary grid file of a budget file of the newer layout, as the
+            program's --grid; with it the budget file is read in that layout (the zones are
+            then for the grid that file describes).
 
     Returns:
         One row for every number of every page, in page order (the time steps in file order;
@@ -103,6 +107,10 @@ def zone_budget(
     """
     budget_path = os.fsencode(budget)
     options = _capacities(max_cells, max_zones, max_terms, real_bytes)
+    if grid is not None:
+        if not isinstance(grid, (str, os.PathLike)):
+            raise TypeError(f"grid: the path of a binary grid file, not {type(grid).__name__}")
+        options["grid"] = os.fsencode(grid)
     zone_names = _zone_names(names)
     if isinstance(zones, (str, bytes, os.PathLike)):
         if composites is not None:
@@ -171,12 +179,6 @@ def _capacities(max_cells, max_zones, max_terms, real_bytes) -> dict:
         if name == "real_bytes":
             if value not in (4, 8):
                 raise Error(f"real_bytes: {value} is neither 4 nor 8")
-            # The library takes the width of the reals from the budget file itself, and has
-            # no way yet to be told it.
-            raise Error(
-                "real_bytes: this build takes the width of the reals from the budget file"
-                " itself; leave real_bytes out"
-            )
         else:
             smallest, largest = _CAPACITY_RANGES[name]
             if not smallest <= value <= largest:

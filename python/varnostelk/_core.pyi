@@ -12,6 +12,8 @@ def zone_budget_from_file(
     max_cells: Optional[int] = ...,
     max_zones: Optional[int] = ...,
     max_terms: Optional[int] = ...,
+    real_bytes: Optional[int] = ...,
+    grid: Optional[bytes] = ...,
 ) -> Dict[str, Any]: ...
 def zone_budget_from_array(
     budget: bytes,
@@ -20,6 +22,8 @@ def zone_budget_from_array(
     max_cells: Optional[int] = ...,
     max_zones: Optional[int] = ...,
     max_terms: Optional[int] = ...,
+    real_bytes: Optional[int] = ...,
+    grid: Optional[bytes] = ...,
 ) -> Dict[str, Any]: ...
 def read_zone_file(
     path: bytes, max_zones: Optional[int] = ...

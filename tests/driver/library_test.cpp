@@ -50,11 +50,12 @@ struct LibraryRun {
   StatementRecorder recorder;
 };
 
-void run(LibraryRun& run, const ZoneInput& zones, const RunOptions& options = {}) {
+void run(LibraryRun& run, const ZoneInput& zones, const RunOptions& options = {},
+         const BudgetInput& budget = BudgetInput{"M2.BUD"}) {
   run.environment.files["M2.BUD"] = twoLayerBudget().bytes();
   run.environment.files["M2.ZON"] = threeZoneFile;
   StatementSink* const sinks[] = {&run.recorder};
-  runBudget(run.environment, BudgetInput{"M2.BUD"}, zones, options, sinks);
+  runBudget(run.environment, budget, zones, options, sinks);
 }
 
 std::string failureOf(const ZoneArray& zones, const Capacities& capacities = {}) {
@@ -238,6 +239,62 @@ TEST(Library, TheCallersStopCheckStopsTheRunBetweenRecords) {
   LibraryRun later;
   run(later, ZoneInput::fromArray(threeZoneArray));
   EXPECT_EQ(later.recorder.complete, true);
+}
+
+// The width of the reals as the caller gives it, as --real-bytes: the file's own width reads
+// as the decided one does, the other one is the file's failure, and a width the command line
+// refuses stops the run before any file is read.
+TEST(Library, TheWidthOfTheRealsIsTheCallers) {
+  LibraryRun decided;
+  run(decided, ZoneInput::fromArray(threeZoneArray));
+  BudgetInput budget{"M2.BUD"};
+  budget.realBytes = 4;
+  LibraryRun given;
+  run(given, ZoneInput::fromArray(threeZoneArray), {}, budget);
+  expectSameStatements(given.recorder, decided.recorder);
+
+  for (const int realBytes : {8, 5, -4}) {
+    SCOPED_TRACE(realBytes);
+    budget.realBytes = realBytes;
+    LibraryRun attempt;
+    try {
+      run(attempt, ZoneInput::fromArray(threeZoneArray), {}, budget);
+      ADD_FAILURE() << "no failure";
+    } catch (const Error& failure) {
+      EXPECT_EQ(attempt.recorder.complete, false);
+      EXPECT_EQ(attempt.recorder.message, failure.what());
+      if (realBytes == 8) {
+        EXPECT_EQ(failure.unit(), 12);
+        EXPECT_EQ(failure.file(), "M2.BUD");
+      } else {
+        EXPECT_NE(std::string(failure.what()).find(std::to_string(realBytes) + " bytes"),
+                  std::string::npos)
+            << failure.what();
+        EXPECT_TRUE(attempt.recorder.statements.empty());
+      }
+    }
+  }
+}
+
+// A budget file of the newer layout is read with its grid file, as --grid reads it.
+TEST(Library, AGridFileReadsABudgetFileOfTheNewerLayout) {
+  const std::string example =
+      std::string(VARNOSTELK_SOURCE_DIR) + "/tests/data/newer-layout-example";
+  BudgetInput budget{example + "/model.cbc"};
+  ZoneArray oneZone{3, 20, 30, std::vector<std::int32_t>(3 * 20 * 30, 1), {}};
+  StatementRecorder withoutGrid;
+  StatementSink* const withoutGridSinks[] = {&withoutGrid};
+  EXPECT_THROW(runBudget(budget, ZoneInput::fromArray(oneZone), RunOptions{}, withoutGridSinks),
+               Error);
+  EXPECT_EQ(withoutGrid.complete, false);
+
+  budget.gridFile = example + "/model.dis.grb";
+  StatementRecorder recorder;
+  StatementSink* const sinks[] = {&recorder};
+  runBudget(budget, ZoneInput::fromArray(oneZone), RunOptions{}, sinks);
+  EXPECT_EQ(recorder.complete, true);
+  ASSERT_FALSE(recorder.statements.empty());
+  EXPECT_EQ(recorder.statements.front().zone, 1);
 }
 
 // The handler of a signal, as a number to compare.

@@ -114,12 +114,7 @@ def test_fault_of_zones_in_memory(folder, fault):
     assert len(varnostelk.zone_budget("m.bud", ZONES)) > 0
 
 
-def test_budget_file_of_8_byte_reals_read_as_4_byte_reals(folder, run_program, program):
-    import subprocess
-
-    if "--real-bytes" not in subprocess.run([program, "--help"], capture_output=True,
-                                            text=True).stdout:
-        pytest.skip("the program has no --real-bytes to compare with")
+def test_budget_file_of_8_byte_reals_read_as_4_byte_reals(folder, run_program):
     write(folder / "m.bud", b"".join(
         record(1, 1, "STORAGE", np.ones((1, 2, 3)), times=(1, 1, 1), real_bytes=8)
         for _ in range(2)))
