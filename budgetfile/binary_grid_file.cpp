@@ -313,8 +313,8 @@ class GridFileReader {
   }
 
   [[noreturn]] void endInside(const Definition& definition) const {
-    fail("the binary grid file ends inside the values of " + definition.name + ": " +
-             std::to_string(cursor_.offset() - definition.valuesOffset) + " of " +
+    fail("the binary grid file ends inside the values of " + quotedForMessage(definition.name) +
+             ": " + std::to_string(cursor_.offset() - definition.valuesOffset) + " of " +
              std::to_string(definition.bytes()) + " bytes present",
          definition.valuesOffset);
   }
