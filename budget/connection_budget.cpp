@@ -90,16 +90,22 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
                                                        std::size_t{1} << 20));
   });
   termSums_.emplace(zoneRuns_);
+  ExchangePartners::Finder partners(highestZone);
   for (std::size_t cell = 0; cell < cells; ++cell) {
     const std::int32_t zone = zones[cell];
     for (std::size_t p = grid.rowStart(cell) + 1; p < grid.rowStart(cell + 1); ++p) {
-      if (zones[static_cast<std::size_t>(grid.neighbour(cell, p))] != zone) {
+      const std::int32_t partner = zones[static_cast<std::size_t>(grid.neighbour(cell, p))];
+      if (partner != zone) {
         crossesZones_[cell] = 1;
         attend_[cell] = 1;
-        break;
+        // Numbers above the highest zone are not the run's zones (the run refuses them).
+        if (!partners.tooMany() && zone <= highestZone && partner <= highestZone) {
+          partners.note(static_cast<std::size_t>(zone), static_cast<std::size_t>(partner));
+        }
       }
     }
   }
+  exchangePartners_ = partners.partners();
 }
 
 void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
@@ -300,18 +306,36 @@ void ConnectionBudget::addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReade
   const auto cells = static_cast<std::size_t>(grid_.cellCount);
   zones_.visit([&](auto zones) {
     // Only the rows of cells with a neighbour in another zone or constant head are read; the
-    // values between them are passed over.
-    std::size_t position = 0;
+    // values between them are passed over. The rows lie scattered through the record, so the
+    // values and neighbours of a row some cells ahead are asked for while one is added.
+    constexpr int lead = 16;
+    std::span<const double> values;
+    std::size_t valuesFirst = 0;  // the position of values[0]
+    std::size_t taken = 0;        // positions read or passed over so far
+    std::size_t ahead = nextAttendedCell(0);
+    for (int k = 0; k < lead && ahead < cells; ++k) ahead = nextAttendedCell(ahead + 1);
     for (std::size_t cell = nextAttendedCell(0); cell < cells; cell = nextAttendedCell(cell + 1)) {
-      const std::size_t start = grid_.rowStart(cell);
+      if (ahead < cells) {
+        const std::size_t aheadStart = grid_.rowStart(ahead);
+        if (aheadStart >= valuesFirst && aheadStart < valuesFirst + values.size()) {
+          __builtin_prefetch(values.data() + (aheadStart - valuesFirst));
+          __builtin_prefetch(values.data() + (grid_.rowStart(ahead + 1) - 1 - valuesFirst));
+        }
+        grid_.prefetchNeighbours(aheadStart);
+        ahead = nextAttendedCell(ahead + 1);
+      }
       const std::size_t end = grid_.rowStart(cell + 1);
-      if (end == start) continue;
-      reader.skipValues(start - position);
-      position = start;
-      while (position < end) {
-        const std::span<const double> values = reader.nextValues(end - position);
-        addRowValues(zones.data(), cell, position, values, expectedConstantHead_.data(), tally);
-        position += values.size();
+      for (std::size_t position = grid_.rowStart(cell); position < end;) {
+        if (position >= valuesFirst + values.size()) {
+          reader.skipValues(position - taken);
+          values = reader.nextValues();
+          valuesFirst = position;
+          taken = position + values.size();
+        }
+        const std::size_t count = std::min(end, valuesFirst + values.size()) - position;
+        addRowValues(zones.data(), cell, position, values.subspan(position - valuesFirst, count),
+                     expectedConstantHead_.data(), tally);
+        position += count;
       }
     }
   });
@@ -319,7 +343,7 @@ void ConnectionBudget::addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReade
 }
 
 void ConnectionBudget::addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
-  tally.zoneExchangeMatrix.clear(zoneCount_, zoneCount_);
+  tally.clearExchanges(static_cast<std::int32_t>(zoneCount_) - 1);
   for (std::vector<FlowPair>& sums : constantHeadSums_) {
     std::fill(sums.begin(), sums.end(), FlowPair{});
   }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "budget/exchange_partners.h"
 #include "budget/flow_table.h"
 #include "budget/zone_flow_tally.h"
 #include "budget/zone_runs.h"
@@ -61,6 +62,8 @@ class ConnectionBudget {
   // Completes the time step's tally: connection flows again where the constant-head cells
   // changed, and the constant-head slots. Then starts the next step.
   void finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader);
+  // The pairs of zones that share a connection, when few enough to be worth knowing.
+  const std::optional<ExchangePartners>& exchangePartners() const { return exchangePartners_; }
 
  private:
   void checkSizes(const NewerRecord& record, NewerTermKind kind,
@@ -91,6 +94,7 @@ class ConnectionBudget {
   // The runs of cells of one zone, for the sums of values per cell.
   std::vector<ZoneRun> zoneRuns_;
   std::optional<ZoneTermSums> termSums_;
+  std::optional<ExchangePartners> exchangePartners_;
   // Cells with a neighbour in another zone.
   LargeTable<std::uint8_t> crossesZones_;
   // Cells whose rows are read: those above and the constant-head cells expected.

@@ -30,6 +30,31 @@ class ExchangePartners {
   }
   std::int32_t highestZone() const { return static_cast<std::int32_t>(first_.size()) - 2; }
 
+  // Collects the pairs of zones 0..highestZone that share a face or a connection, each in both
+  // orders, and gives the partners, or nothing once more than an eighth of all pairs share one.
+  class Finder {
+   public:
+    explicit Finder(std::int32_t highestZone);
+    void note(std::size_t a, std::size_t b) {
+      const std::size_t at = a * side_ + b;
+      const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+      if ((bits_[at / 64] & bit) != 0) return;
+      bits_[at / 64] |= bit;
+      const std::size_t mirror = b * side_ + a;
+      bits_[mirror / 64] |= std::uint64_t{1} << (mirror % 64);
+      tooMany_ = ++pairs_ > allPairs_ / 8;
+    }
+    bool tooMany() const { return tooMany_; }
+    std::optional<ExchangePartners> partners() const;
+
+   private:
+    std::size_t side_;
+    std::size_t allPairs_;
+    std::size_t pairs_ = 0;
+    bool tooMany_ = false;
+    std::vector<std::uint64_t> bits_;  // bit a * side + b: a and b share a face
+  };
+
  private:
   std::vector<std::uint32_t> first_;  // zone z's partners are partners_[first_[z] .. first_[z+1]-1]
   std::vector<std::uint16_t> partners_;

@@ -13,6 +13,11 @@ void ZoneFlowTally::clearTimeStep(std::int32_t highestZone) {
   nextTermSlot = 1;
   const auto zones = static_cast<std::size_t>(highestZone) + 1;
   zoneTermFlows.clear(zones, zoneTermFlows.columns());
+  clearExchanges(highestZone);
+}
+
+void ZoneFlowTally::clearExchanges(std::int32_t highestZone) {
+  const auto zones = static_cast<std::size_t>(highestZone) + 1;
   if (knowsPartnersUpTo(highestZone)) {
     for (std::int32_t zone = 0; zone <= highestZone; ++zone) {
       const auto row = zoneExchangeMatrix[static_cast<std::size_t>(zone)];

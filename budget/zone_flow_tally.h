@@ -47,6 +47,8 @@ struct ZoneFlowTally {
   // among zones 0..highestZone zero (highestZone at most the one the tables are sized for), the
   // exchanges of only the partners when they are known. Labels and the constant-head slot stay.
   void clearTimeStep(std::int32_t highestZone);
+  // The exchanges among zones 0..highestZone back to zero, only the partners' when known.
+  void clearExchanges(std::int32_t highestZone);
 
   // Fills the mirror half of the exchange matrix among zones 0..highestZone: (b, a) from
   // (a, b) for every pair a < b, the partners' pairs only when they are known.

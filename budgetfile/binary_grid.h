@@ -57,6 +57,14 @@ class BinaryGrid {
     setNeighbourSlowly(cell, position, neighbourCell);
   }
   bool neighboursByDistance() const { return !wide_; }
+  // Asks for the neighbours of the row beginning at `position` to be brought into the cache.
+  void prefetchNeighbours(std::size_t position) const {
+    if (wide_) {
+      __builtin_prefetch(wideNeighbours_.data() + position);
+    } else {
+      __builtin_prefetch(codes_.data() + position);
+    }
+  }
 
  private:
   // Where a distance is remembered: its bits spread, so that d and -d rarely meet.

@@ -388,10 +388,11 @@ class GridFileReader {
     for (std::size_t cell = 0; cell < cells; ++cell) {
       const std::size_t first = grid_.rowStart(cell);
       const std::size_t end = grid_.rowStart(cell + 1);
-      const std::string name = "cell " + std::to_string(cell + 1);
+      // Made only for a message: a string a cell would cost more than the checks.
+      const auto name = [cell] { return "cell " + std::to_string(cell + 1); };
       if (domainSigns_[cell] <= 0) {
         if (end > first) {
-          fail(name + " is " + (domainSigns_[cell] == 0 ? "removed" : "a pass-through cell") +
+          fail(name() + " is " + (domainSigns_[cell] == 0 ? "removed" : "a pass-through cell") +
                    " (IDOMAIN " + (domainSigns_[cell] == 0 ? "0" : "below 0") +
                    ") but has connections in the binary grid file",
                rows_->valuesOffset + cell * 4);
@@ -399,7 +400,7 @@ class GridFileReader {
         continue;
       }
       if (end == first || grid_.neighbour(cell, first) != static_cast<std::int64_t>(cell)) {
-        fail("the connections of active " + name +
+        fail("the connections of active " + name() +
                  " in the binary grid file do not begin with the cell itself",
              end == first ? rows_->valuesOffset + cell * 4 : jaOffset + first * 4);
       }
@@ -408,7 +409,7 @@ class GridFileReader {
         const std::int64_t neighbour = grid_.neighbour(cell, p);
         if (neighbour <= previous || neighbour == static_cast<std::int64_t>(cell) ||
             domainSigns_[static_cast<std::size_t>(neighbour)] <= 0) {
-          fail("the connections of " + name + " in the binary grid file name cell " +
+          fail("the connections of " + name() + " in the binary grid file name cell " +
                    std::to_string(neighbour + 1) +
                    (domainSigns_[static_cast<std::size_t>(neighbour)] <= 0
                         ? ", which is not active"

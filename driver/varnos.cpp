@@ -219,6 +219,7 @@ class Run {
     ZoneFlowTally& tally = *tables_->tally;
     tally.exchangesFromBothSides = true;
     ConnectionBudget budget(grid, tables_->zoneGrid, tables_->highestZone);
+    tally.exchangePartners = budget.exchangePartners();
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
     std::optional<StoredTime> currentTotalTime;
