@@ -6,9 +6,10 @@ whole budget file and once on a copy cut short inside a record, opens each repor
 Chromium and checks that the page loads without a script error or console message, that its
 script ran to the end, that it is not blank (headings, charts, tables), that the stopped run's
 page says why it stopped, and that the data block holds exactly the columns and values of the
-CSV of the same run.
+CSV of the same run. With a folder of a budget file of the newer layout (model.cbc and its grid
+file model.dis.grb, 3 layers), the report of a run with a zone a layer is checked the same way.
 
-    check_report.py PROGRAM EXAMPLE_DIRECTORY SCRATCH_DIRECTORY
+    check_report.py PROGRAM EXAMPLE_DIRECTORY SCRATCH_DIRECTORY [NEWER_LAYOUT_DIRECTORY]
 
 Chromium is the first of $VARNOSTELK_CHROMIUM, chromium on PATH, /usr/bin/chromium. Without one
 the check is skipped (status 77), except under CI, where it fails.
@@ -132,7 +133,13 @@ def check_data_block(block, table_text):
     return len(rows)
 
 
-def check_report(chromium, page, table_text, stopped):
+EXAMPLE_HEADINGS = ("Zone budgets", "Summary", "Water exchanged between zones",
+                    "Budgets over time", "Zone 3 drain corridor", "Composite zone A zones 3 and 4")
+NEWER_LAYOUT_HEADINGS = ("Zone budgets", "Summary", "Water exchanged between zones",
+                         "Budgets over time", "Zone 1", "Zone 3")
+
+
+def check_report(chromium, page, table_text, stopped, headings=EXAMPLE_HEADINGS, charts=24):
     dom, console = open_in_browser(chromium, page)
     if console:
         raise AssertionError("console messages:\n" + "\n".join(console))
@@ -144,12 +151,11 @@ def check_report(chromium, page, table_text, stopped):
     if reader.root.get("data-ready") != str(rows):
         raise AssertionError("the page's script did not finish (data-ready %r, %d rows)"
                              % (reader.root.get("data-ready"), rows))
-    for heading in ("Zone budgets", "Summary", "Water exchanged between zones",
-                    "Budgets over time", "Zone 3 drain corridor", "Composite zone A zones 3 and 4"):
+    for heading in headings:
         if heading not in reader.headings:
             raise AssertionError("no heading %r among %r" % (heading, reader.headings))
-    # Three charts for each of 6 zones and 2 composite zones; the exchange table and the numbers.
-    if reader.charts != 24 or reader.table_cells < 100:
+    # Three charts for each zone and composite zone; the exchange table and the numbers.
+    if reader.charts != charts or reader.table_cells < 100:
         raise AssertionError("%d charts and %d table cells" % (reader.charts, reader.table_cells))
     text = " ".join("".join(reader.text).split())
     if stopped and "The run stopped early. the budget file ends inside" not in text:
@@ -159,10 +165,10 @@ def check_report(chromium, page, table_text, stopped):
     return rows
 
 
-def run_program(program, directory, expected_status):
+def run_program(program, directory, expected_status,
+                options=("--zone-names", "zone-names.txt")):
     result = subprocess.run([program, "--csv", "budgets.csv", "--report", "report.html",
-                             "--zone-names", "zone-names.txt"], cwd=directory, capture_output=True,
-                            text=True, timeout=120)
+                             *options], cwd=directory, capture_output=True, text=True, timeout=120)
     if result.returncode != expected_status:
         raise AssertionError("the program exited with %d, not %d: %s"
                              % (result.returncode, expected_status, result.stderr))
@@ -191,6 +197,20 @@ def main():
         rows = check_report(chromium, os.path.join(directory, "report.html"), table, stopped)
         print("%s run: the report opened without errors; its data block equals the CSV's %d rows"
               % (case, rows))
+    if len(sys.argv) > 4:
+        newer = os.path.abspath(sys.argv[4])
+        directory = os.path.join(scratch, "newer-layout")
+        os.makedirs(directory)
+        with open(os.path.join(directory, "layers.zon"), "w") as zones:
+            zones.write("3 20 30\n" + "".join("CONSTANT  %10d\n" % layer for layer in (1, 2, 3)))
+        table = run_program(program, directory, 0,
+                            ("--budget", os.path.join(newer, "model.cbc"), "--grid",
+                             os.path.join(newer, "model.dis.grb"), "--zones", "layers.zon",
+                             "--listing", "layers.bal"))
+        rows = check_report(chromium, os.path.join(directory, "report.html"), table, False,
+                            NEWER_LAYOUT_HEADINGS, 9)
+        print("newer-layout run: the report opened without errors; its data block equals the "
+              "CSV's %d rows" % rows)
     return 0
 
 
