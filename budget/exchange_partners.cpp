@@ -37,6 +37,15 @@ std::optional<ExchangePartners> ExchangePartners::Finder::partners() const {
   return found;
 }
 
+std::size_t ExchangePartners::indexOf(std::size_t zone, std::size_t partner) const {
+  if (zone + 1 >= first_.size()) return partners_.size();
+  const auto begin = partners_.begin() + first_[zone];
+  const auto end = partners_.begin() + first_[zone + 1];
+  const auto found = std::lower_bound(begin, end, partner);
+  if (found == end || *found != partner) return partners_.size();
+  return static_cast<std::size_t>(found - partners_.begin());
+}
+
 std::optional<ExchangePartners> ExchangePartners::find(const ZoneNumbers& zones,
                                                        const GridSize& grid,
                                                        std::int32_t highestZone) {

@@ -29,6 +29,11 @@ class ExchangePartners {
     return {partners_.data() + first_[z], partners_.data() + first_[z + 1]};
   }
   std::int32_t highestZone() const { return static_cast<std::int32_t>(first_.size()) - 2; }
+  // All pairs, each order counted: the partners of every zone one after another.
+  std::size_t pairCount() const { return partners_.size(); }
+  // Where `partner` is among all pairs (first_[zone] + its place among the zone's partners),
+  // or pairCount() when it is not a partner of `zone`.
+  std::size_t indexOf(std::size_t zone, std::size_t partner) const;
 
   // Collects the pairs of zones 0..highestZone that share a face or a connection, each in both
   // orders, and gives the partners, or nothing once more than an eighth of all pairs share one.

@@ -6,8 +6,7 @@ ZoneFlowTally::ZoneFlowTally(std::int32_t highestZone, std::int32_t maxTermSlots
     : termLabelList(static_cast<std::size_t>(maxTermSlots) + 1),
       zoneTermFlows(static_cast<std::size_t>(highestZone) + 1,
                     static_cast<std::size_t>(maxTermSlots) + 1),
-      zoneExchangeMatrix(static_cast<std::size_t>(highestZone) + 1,
-                         static_cast<std::size_t>(highestZone) + 1) {}
+      zoneExchangeMatrix(static_cast<std::size_t>(highestZone) + 1) {}
 
 void ZoneFlowTally::clearTimeStep(std::int32_t highestZone) {
   nextTermSlot = 1;
@@ -18,7 +17,7 @@ void ZoneFlowTally::clearTimeStep(std::int32_t highestZone) {
 
 void ZoneFlowTally::clearExchanges(std::int32_t highestZone) {
   const auto zones = static_cast<std::size_t>(highestZone) + 1;
-  if (knowsPartnersUpTo(highestZone)) {
+  if (knowsPartnersUpTo(highestZone) && !zoneExchangeMatrix.holdsPartnersOnly()) {
     for (std::int32_t zone = 0; zone <= highestZone; ++zone) {
       const auto row = zoneExchangeMatrix[static_cast<std::size_t>(zone)];
       forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
@@ -27,7 +26,7 @@ void ZoneFlowTally::clearExchanges(std::int32_t highestZone) {
     }
     return;
   }
-  zoneExchangeMatrix.clear(zones, zones);
+  zoneExchangeMatrix.clear(zones);
 }
 
 void ZoneFlowTally::mirrorExchanges(std::int32_t highestZone) {

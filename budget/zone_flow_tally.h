@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "budget/exchange_matrix.h"
 #include "budget/exchange_partners.h"
 #include "budget/flow_table.h"
 #include "budgetfile/budget_record.h"
@@ -26,12 +27,19 @@ struct ZoneFlowTally {
   FlowTable zoneTermFlows;
   // zoneExchangeMatrix[a 0..highestZone][b 0..highestZone]: in = water from b into a, out =
   // from a into b
-  FlowTable zoneExchangeMatrix;
+  ExchangeMatrix zoneExchangeMatrix;
   // Kept across time steps: the slot of the latest constant-head record.
   std::int32_t constantHeadSlot = 0;
   // When known, the only pairs of zones the exchange matrix holds water for (those whose cells
-  // share a face); every other entry stays zero. Without them every pair is looked at.
-  std::optional<ExchangePartners> exchangePartners;
+  // share a face); every other entry stays zero. Without them every pair is looked at. With
+  // many zones the matrix then holds only their entries (wholeBytes: see ExchangeMatrix).
+  void setExchangePartners(std::optional<ExchangePartners> partners,
+                           std::size_t wholeBytes = ExchangeMatrix::wholeMatrixBytes) {
+    zoneExchangeMatrix.setPartners(std::move(partners), wholeBytes);
+  }
+  const std::optional<ExchangePartners>& exchangePartners() const {
+    return zoneExchangeMatrix.partners();
+  }
   // Set when accumulation fills both halves of the exchange matrix, each zone its own side
   // (budget files whose connection flows are stored per cell); otherwise only the pairs a < b
   // are filled and the report mirrors them.
@@ -60,7 +68,7 @@ struct ZoneFlowTally {
   template <typename Visit>
   void forEachExchangePartner(std::int32_t zone, std::int32_t highestZone, Visit&& visit) const {
     if (knowsPartnersUpTo(highestZone)) {
-      for (const std::uint16_t partner : exchangePartners->of(zone)) {
+      for (const std::uint16_t partner : exchangePartners()->of(zone)) {
         if (partner > highestZone) break;
         visit(static_cast<std::int32_t>(partner));
       }
@@ -71,7 +79,7 @@ struct ZoneFlowTally {
 
  private:
   bool knowsPartnersUpTo(std::int32_t highestZone) const {
-    return exchangePartners && exchangePartners->highestZone() >= highestZone;
+    return exchangePartners() && exchangePartners()->highestZone() >= highestZone;
   }
 };
 

@@ -18,7 +18,9 @@ namespace varnostelk {
 // does not. The size is fixed when the table is made.
 template <typename T>
 class LargeTable {
-  static_assert(std::is_trivial_v<T>, "the elements are the zeros of fresh memory");
+  // The elements are the zeros of fresh memory: types whose zero is all zero bytes.
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "the elements are the zeros of fresh memory");
 
  public:
   LargeTable() = default;

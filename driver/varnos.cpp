@@ -219,7 +219,7 @@ class Run {
     ZoneFlowTally& tally = *tables_->tally;
     tally.exchangesFromBothSides = true;
     ConnectionBudget budget(grid, tables_->zoneGrid, tables_->highestZone);
-    tally.exchangePartners = budget.exchangePartners();
+    tally.setExchangePartners(budget.exchangePartners());
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
     std::optional<StoredTime> currentTotalTime;
@@ -433,7 +433,8 @@ class Run {
     bool timeStepOpen = false;
     // The zone grid is final from here on.
     AccumulationState accumulation(tables_->zoneGrid, grid_);
-    tally.exchangePartners = ExchangePartners::find(tables_->zoneGrid, grid_, tables_->highestZone);
+    tally.setExchangePartners(
+        ExchangePartners::find(tables_->zoneGrid, grid_, tables_->highestZone));
 
     while (const auto header = reader.readRecordHeader()) {
       stopIfRequested();

@@ -97,7 +97,8 @@ struct NewerRunResult {
 
 inline NewerRunResult runWithGrid(const std::string& budget, const std::string& grid,
                                   const std::string& zones, bool withGrid = true,
-                                  std::size_t viewBytes = defaultMemoryViewBytes) {
+                                  std::size_t viewBytes = defaultMemoryViewBytes,
+                                  std::int32_t maxZoneNumber = varnostelk::maxZoneNumber) {
   MemoryEnvironment environment;
   environment.viewBytes = viewBytes;
   environment.files["model.cbc"] = budget;
@@ -109,6 +110,7 @@ inline NewerRunResult runWithGrid(const std::string& budget, const std::string& 
   settings.zoneFile = "model.zon";
   settings.listingFile = "model.bal";
   settings.csvFile = "model.csv";
+  settings.capacities.maxZoneNumber = maxZoneNumber;
   std::ostringstream errors;
   NewerRunResult result;
   result.status = VARNOS(environment, errors, settings);

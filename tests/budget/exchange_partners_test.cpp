@@ -50,9 +50,12 @@ bool sameBits(const FlowPair& a, const FlowPair& b) {
          std::bit_cast<std::uint64_t>(a.out) == std::bit_cast<std::uint64_t>(b.out);
 }
 
-TEST(ExchangePartners, TimeStepsThroughThemHoldTheMatrixOfEveryPairBitForBit) {
-  // 120 zones in blocks of 2 x 2 x 1 cells, each block's zone drawn at random (one block in
-  // eleven in zone 0), and a constant-head cell now and then.
+// 120 zones in blocks of 2 x 2 x 1 cells, each block's zone drawn at random (one block in eleven
+// in zone 0), and a constant-head cell now and then; values of Value (4-byte or 8-byte reals).
+// The tally of known partners holds the whole matrix when it may take wholeBytes, else only the
+// partners' pairs.
+template <typename Value>
+void expectStepsThroughPartnersBitForBit(std::size_t wholeBytes) {
   constexpr std::int32_t highestZone = 120;
   const GridSize grid = makeGrid(24, 20, 3);
   const auto cells = static_cast<std::size_t>(grid.cellCount);
@@ -73,8 +76,9 @@ TEST(ExchangePartners, TimeStepsThroughThemHoldTheMatrixOfEveryPairBitForBit) {
   }
   ZoneFlowTally whole(highestZone, 50);
   ZoneFlowTally sparse(highestZone, 50);
-  sparse.exchangePartners = ExchangePartners::find(zones, grid, highestZone);
-  ASSERT_TRUE(sparse.exchangePartners.has_value());
+  sparse.setExchangePartners(ExchangePartners::find(zones, grid, highestZone), wholeBytes);
+  ASSERT_TRUE(sparse.exchangePartners().has_value());
+  ASSERT_EQ(sparse.zoneExchangeMatrix.holdsPartnersOnly(), wholeBytes == 0);
   AccumulationState wholeState(zones, grid);
   AccumulationState sparseState(zones, grid);
   const auto expectSameMatrix = [&] {
@@ -91,27 +95,27 @@ TEST(ExchangePartners, TimeStepsThroughThemHoldTheMatrixOfEveryPairBitForBit) {
     whole.clearTimeStep(highestZone);
     sparse.clearTimeStep(highestZone);
     expectSameMatrix();
-    std::vector<float> constantHead(cells, 0.0f);
+    std::vector<Value> constantHead(cells, Value{0});
     for (std::size_t c = static_cast<std::size_t>(step); c < cells; c += 37) constantHead[c] = 1;
     RecordForm form;
     form.storageForm = 1;
     for (auto [tally, state] : {std::pair{&whole, &wholeState}, std::pair{&sparse, &sparseState}}) {
-      auto data = RecordInMemory<float>::grid(constantHead);
+      auto data = RecordInMemory<Value>::grid(constantHead);
       ACCM(*tally, constantHeadLabel, form, data, *state);
     }
     for (const TermLabel& label : {flowRightFaceLabel, flowFrontFaceLabel, flowLowerFaceLabel}) {
-      std::vector<float> values(cells);
-      for (float& value : values) value = std::uniform_real_distribution<float>(-9, 9)(random);
+      std::vector<Value> values(cells);
+      for (Value& value : values) value = std::uniform_real_distribution<Value>(-9, 9)(random);
       for (auto [tally, state] :
            {std::pair{&whole, &wholeState}, std::pair{&sparse, &sparseState}}) {
-        auto data = RecordInMemory<float>::grid(values);
+        auto data = RecordInMemory<Value>::grid(values);
         ACCM(*tally, label, form, data, *state);
       }
     }
     // Nothing outside the partners' pairs.
     for (std::int32_t a = 0; a <= highestZone; ++a) {
       std::vector<bool> partner(highestZone + 1, false);
-      for (const std::uint16_t b : sparse.exchangePartners->of(a)) partner[b] = true;
+      for (const std::uint16_t b : sparse.exchangePartners()->of(a)) partner[b] = true;
       for (std::int32_t b = 0; b <= highestZone; ++b) {
         if (!partner[static_cast<std::size_t>(b)]) {
           EXPECT_EQ(whole.zoneExchangeMatrix[a][b], FlowPair{}) << "exchange " << a << ", " << b;
@@ -122,6 +126,14 @@ TEST(ExchangePartners, TimeStepsThroughThemHoldTheMatrixOfEveryPairBitForBit) {
     sparse.mirrorExchanges(highestZone);
     expectSameMatrix();
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(ExchangePartners, TimeStepsThroughThemHoldTheMatrixOfEveryPairBitForBit) {
+  for (const std::size_t wholeBytes : {std::size_t{0}, ExchangeMatrix::wholeMatrixBytes * 64}) {
+    SCOPED_TRACE(wholeBytes == 0 ? "the partners' pairs held" : "the whole matrix held");
+    expectStepsThroughPartnersBitForBit<float>(wholeBytes);
+    expectStepsThroughPartnersBitForBit<double>(wholeBytes);
   }
 }
 

@@ -65,22 +65,27 @@ TEST(NewerLayoutExample, EveryTermOfEveryStepMatchesThePrintedBudgetWithAllCells
   }
 }
 
-// Zones by layer, and blocks of a layer (with two cells in no zone), across the constant-head
-// column: every page balances and every exchange is the same seen from both zones.
+// Zones by layer, blocks of a layer (with two cells in no zone), and 300 zones in blocks of 2 x 3
+// cells (too many for the whole exchange matrix to be held), across the constant-head column:
+// every page balances and every exchange is the same seen from both zones.
 TEST(NewerLayoutExample, ZonesByLayerAndByBlocksBalanceAndAgreeOnEveryExchange) {
   std::vector<int> blocks;
+  std::vector<int> smallBlocks;
   for (int k = 0; k < 3; ++k) {
     for (int i = 0; i < 20; ++i) {
       for (int j = 0; j < 30; ++j) {
         const bool none = k == 1 && i == 5 && (j == 3 || j == 4);
         blocks.push_back(none ? 0 : 1 + (i >= 10) * 2 + (j >= 15) + (k == 2 ? 4 : 0));
+        smallBlocks.push_back(none ? 0 : 1 + k * 100 + i / 2 * 10 + j / 3);
       }
     }
   }
   for (const std::string& zones :
-       {constantZoneFile(3, 20, 30, exampleLayers), cellZoneFile(3, 20, 30, blocks)}) {
+       {constantZoneFile(3, 20, 30, exampleLayers), cellZoneFile(3, 20, 30, blocks),
+        cellZoneFile(3, 20, 30, smallBlocks)}) {
     const NewerRunResult run =
-        runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"), zones);
+        runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"), zones, true,
+                    defaultMemoryViewBytes, 300);
     ASSERT_EQ(run.status, 0) << run.errors;
     std::size_t pages = 0;
     for (std::size_t at = run.listing.find("Percent Discrepancy ="); at != std::string::npos;

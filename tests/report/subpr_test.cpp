@@ -147,9 +147,12 @@ TEST(SUBPR, PagesThroughTheKnownExchangePartnersAreThoseOfEveryPairBitForBit) {
     whole.zoneExchangeMatrix[zone][zone + 1] = {amount(), amount()};
   }
   ZoneFlowTally sparse = whole;
-  sparse.exchangePartners = ExchangePartners::find(
-      row, GridSize{highestZone + 1, 1, 1, highestZone + 1, highestZone + 1}, highestZone);
-  ASSERT_TRUE(sparse.exchangePartners.has_value());
+  sparse.setExchangePartners(
+      ExchangePartners::find(row, GridSize{highestZone + 1, 1, 1, highestZone + 1, highestZone + 1},
+                             highestZone),
+      0);
+  ASSERT_TRUE(sparse.exchangePartners().has_value());
+  ASSERT_TRUE(sparse.zoneExchangeMatrix.holdsPartnersOnly());
 
   StringSink wholeListing;
   StringSink sparseListing;
