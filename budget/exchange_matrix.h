@@ -70,8 +70,16 @@ class ExchangeMatrix {
   Row operator[](std::size_t row) { return {*this, row}; }
   ConstRow operator[](std::size_t row) const { return {*this, row}; }
 
+  // The entries of the partners of zone a, in the order of ExchangePartners::of, when only
+  // those are held; nothing otherwise.
+  const FlowPair* partnersOf(std::size_t a) const {
+    return pairs_.empty() ? nullptr : pairs_.data() + partners_->firstIndexOf(a);
+  }
+
   // The entries among zones 0..zones-1 back to zero.
   void clear(std::size_t zones);
+  // Entry (b, a) from entry (a, b), in and out exchanged, for every pair a < b <= highestZone.
+  void mirror(std::size_t highestZone);
 
  private:
   // Where entry (a, b) is held; the last entry, kept zero, for a pair that is not held.
@@ -84,6 +92,8 @@ class ExchangeMatrix {
   // The partners' entries, zone by zone in the order of ExchangePartners::of, then one that
   // stays zero; empty while the matrix is held whole.
   std::vector<FlowPair> pairs_;
+  // For each held entry (a, b), where (b, a) is held.
+  std::vector<std::uint32_t> mirrorIndex_;
   static const FlowPair zero_;
 };
 

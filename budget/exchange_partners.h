@@ -31,6 +31,8 @@ class ExchangePartners {
   std::int32_t highestZone() const { return static_cast<std::int32_t>(first_.size()) - 2; }
   // All pairs, each order counted: the partners of every zone one after another.
   std::size_t pairCount() const { return partners_.size(); }
+  // Where the partners of `zone` begin among all pairs.
+  std::size_t firstIndexOf(std::size_t zone) const { return first_[zone]; }
   // Where `partner` is among all pairs (first_[zone] + its place among the zone's partners),
   // or pairCount() when it is not a partner of `zone`.
   std::size_t indexOf(std::size_t zone, std::size_t partner) const;

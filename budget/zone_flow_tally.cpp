@@ -30,14 +30,7 @@ void ZoneFlowTally::clearExchanges(std::int32_t highestZone) {
 }
 
 void ZoneFlowTally::mirrorExchanges(std::int32_t highestZone) {
-  auto& exchange = zoneExchangeMatrix;
-  for (std::int32_t a = 0; a < highestZone; ++a) {
-    forEachExchangePartner(a, highestZone, [&](std::int32_t b) {
-      if (b <= a) return;
-      exchange[b][a].in = exchange[a][b].out;
-      exchange[b][a].out = exchange[a][b].in;
-    });
-  }
+  zoneExchangeMatrix.mirror(static_cast<std::size_t>(highestZone));
 }
 
 }  // namespace varnostelk

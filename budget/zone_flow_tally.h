@@ -76,6 +76,22 @@ struct ZoneFlowTally {
     }
     for (std::int32_t partner = 0; partner <= highestZone; ++partner) visit(partner);
   }
+  // The same partners, each with its exchange: visit(partner, exchange of zone with partner).
+  template <typename Visit>
+  void forEachExchange(std::int32_t zone, std::int32_t highestZone, Visit&& visit) const {
+    const auto z = static_cast<std::size_t>(zone);
+    if (const FlowPair* held = zoneExchangeMatrix.partnersOf(z);
+        held != nullptr && knowsPartnersUpTo(highestZone)) {
+      for (const std::uint16_t partner : exchangePartners()->of(zone)) {
+        if (partner > highestZone) break;
+        visit(static_cast<std::int32_t>(partner), *held++);
+      }
+      return;
+    }
+    forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
+      visit(partner, zoneExchangeMatrix.at(z, static_cast<std::size_t>(partner)));
+    });
+  }
 
  private:
   bool knowsPartnersUpTo(std::int32_t highestZone) const {

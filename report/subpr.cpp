@@ -30,16 +30,15 @@ void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t high
   statement.kind = PageKind::zone;
   for (std::int32_t zone = 1; zone <= highestZone; ++zone) {
     const auto& termFlows = tally.zoneTermFlows[zone];
-    const auto& exchange = tally.zoneExchangeMatrix[zone];
     double totalIn = 0.0;
     double totalOut = 0.0;
     for (std::int32_t slot = 1; slot < tally.nextTermSlot; ++slot) {
       totalIn += termFlows[slot].in;
       totalOut += termFlows[slot].out;
     }
-    tally.forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
-      totalIn += exchange[partner].in;
-      totalOut += exchange[partner].out;
+    tally.forEachExchange(zone, highestZone, [&](std::int32_t, const FlowPair& flow) {
+      totalIn += flow.in;
+      totalOut += flow.out;
     });
     if (totalIn == 0.0 && totalOut == 0.0) continue;
 
@@ -49,9 +48,9 @@ void SUBPR(const TimeStepIdentity& step, ZoneFlowTally& tally, std::int32_t high
       terms[term].out = flow.out;
     }
     exchanges.clear();
-    tally.forEachExchangePartner(zone, highestZone, [&](std::int32_t partner) {
-      if (!exchangesWater(exchange[partner])) return;
-      exchanges.push_back({partner, exchange[partner].in, exchange[partner].out});
+    tally.forEachExchange(zone, highestZone, [&](std::int32_t partner, const FlowPair& flow) {
+      if (!exchangesWater(flow)) return;
+      exchanges.push_back({partner, flow.in, flow.out});
     });
     statement.zone = zone;
     statement.terms = terms;

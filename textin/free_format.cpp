@@ -85,7 +85,7 @@ inline const char* quickValue(const char* cursor, const char* end, std::int32_t*
 
 #if defined(VARNOSTELK_SSE2)
 // Sixteen bytes of a line at once, for the common rows of short zone numbers: when the bytes
-// up to their last blank hold only blanks, tabs and values of one or two digits, stores those
+// up to their last blank hold only blanks, tabs and values of one to three digits, stores those
 // values (when at least eight are still wanted) and returns the bytes passed over; 0
 // otherwise. `firstOther` receives the position in the sixteen of the first byte that is
 // neither a blank nor a digit (16 when there is none), before which no later try can succeed.
@@ -111,16 +111,21 @@ inline std::size_t blockOfShortValues(const char* at, std::int32_t* out, std::si
   // or at a value's first digit.
   const std::uint32_t starts = spanDigits & ~(spanDigits << 1);
   const std::uint32_t ends = spanDigits & ~(spanDigits >> 1);
-  if ((spanDigits & ~starts & ~ends) != 0) return 0;  // a value of three digits or more
+  // A digit between a value's first and last: one is a value of three digits, two side by
+  // side one of four or more.
+  const std::uint32_t middles = spanDigits & ~starts & ~ends;
+  if ((middles & (middles << 1)) != 0) return 0;
   // Sixteen bytes hold at most eight values; near the end of the read the bytes go one by one.
   if (wanted - next < 8) return 0;
   std::int32_t* target = out + next;
   for (std::uint32_t rest = starts; rest != 0; rest &= rest - 1) {
     const int first = __builtin_ctz(rest);
-    const std::int32_t high = at[first] - '0';
-    const std::int32_t low = at[first + 1] - '0';
-    const bool oneDigit = ((ends >> first) & 1u) != 0;
-    *target++ = oneDigit ? high : high * 10 + low;
+    std::int32_t value = at[first] - '0';
+    if (((ends >> first) & 1u) == 0) {
+      value = value * 10 + (at[first + 1] - '0');
+      if (((middles >> (first + 1)) & 1u) != 0) value = value * 10 + (at[first + 2] - '0');
+    }
+    *target++ = value;
   }
   next = static_cast<std::size_t>(target - out);
   return span;

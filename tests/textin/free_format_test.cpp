@@ -106,8 +106,8 @@ TEST(ReadFreeFormatTest, ValuesThatAreNotWholeNumbersAreReadFailures) {
 // Rows of a real zone file are long lines of short numbers, which the reader takes many bytes
 // at a time; every value must read the same wherever it falls in the line.
 TEST(ReadFreeFormatTest, LongRowsReadTheSameWhereverTheirValuesFall) {
-  const std::vector<std::int32_t> numbers = {1,  0, 12, 7, 25, 3, 99, 5, 100,  4,  -2,
-                                             10, 8, 0,  6, 11, 2, 9,  1, 1234, 13, 0};
+  const std::vector<std::int32_t> numbers = {1, 0, 12, 7, 25, 3, 99,   5,  100, 4,   -2,  10,   8,
+                                             0, 6, 11, 2, 9,  1, 1234, 13, 0,   999, 307, 1000, 7};
   const char* const separators[] = {" ", "  ", "\t", " \t ", ", ", ","};
   for (const char* separator : separators) {
     for (std::size_t lead = 0; lead < 18; ++lead) {
