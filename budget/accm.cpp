@@ -149,8 +149,7 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
     skipGrid(data);
     return;
   }
-  // The faces kept are of 4-byte values; values of another precision are always held whole.
-  DirectionFaces* faces = std::is_same_v<Value, float> ? state.facesFor(kind) : nullptr;
+  DirectionFaces* faces = state.facesFor(kind, sizeof(Value));
   if (faces == nullptr) {
     // Too many faces to keep: the record is held whole and walked face by face.
     const std::span<Value> grid = state.wholeGrid<Value>();
@@ -163,9 +162,7 @@ void addFaceFlows(ZoneFlowTally& tally, TermKind kind, const RecordForm& form,
   }
   faces->startGathering();
   GridChunk<Value> chunk;
-  if constexpr (std::is_same_v<Value, float>) {
-    while (data.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
-  }
+  while (data.nextGridChunk(chunk)) faces->gather(chunk.firstCell, chunk.values);
   faces->finishGathering();
   rejectConstantHeadFlowWithoutSlot(label, tally, state, data);
   faces->addTo(tally);

@@ -33,11 +33,12 @@ class AccumulationState {
   const GridSize& grid() const { return zoned_.grid(); }
   ConstantHeadCells& constantHead() { return constantHead_; }
   const ConstantHeadCells& constantHead() const { return constantHead_; }
-  // The faces of a face-flow kind's direction for the current constant-head cells, or nullptr
+  // The faces of a face-flow kind's direction for the current constant-head cells and records
+  // of values of valueBytes, or nullptr
   // when there are too many. Then every face-flow record is held whole, and nothing is kept for
   // the faces any longer: the whole record and the kept faces never take memory together.
-  DirectionFaces* facesFor(TermKind kind) {
-    DirectionFaces* faces = faces_.facesFor(kind, zoned_, constantHead_);
+  DirectionFaces* facesFor(TermKind kind, std::size_t valueBytes) {
+    DirectionFaces* faces = faces_.facesFor(kind, zoned_, constantHead_, valueBytes);
     if (faces_.wholeRecordsOnly()) zoned_.forgetBoundaries();
     return faces;
   }

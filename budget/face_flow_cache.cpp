@@ -68,13 +68,17 @@ void DirectionFaces::placeKeptValues() {
 
 std::size_t DirectionFaces::exchangeBytes() const {
   return boundaryBytes_ + ranges_.size() * sizeof(KeptRange) +
-         exchanges_.size() * sizeof(Exchange) + keptCount_ * sizeof(float);
+         exchanges_.size() * sizeof(Exchange) + keptCount_ * valueBytes_;
 }
 
 template <typename Zone>
 bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
                                   const std::vector<ZoneBoundaryRun>& boundaries,
-                                  const ConstantHeadCells& constantHead, std::size_t limitBytes) {
+                                  const ConstantHeadCells& constantHead, std::size_t limitBytes,
+                                  std::size_t valueBytes) {
+  valueBytes_ = valueBytes;
+  std::vector<float>().swap(kept_);
+  std::vector<double>().swap(keptWide_);
   boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
   ranges_.clear();
   exchanges_.clear();
@@ -102,7 +106,11 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
     if (exchangeBytes() > limitBytes) return false;
   }
   placeKeptValues();
-  kept_.resize(keptCount_);
+  if (valueBytes_ == sizeof(double)) {
+    keptWide_.resize(keptCount_);
+  } else {
+    kept_.resize(keptCount_);
+  }
   return findConstantHeadFaces(walk, zones, constantHead, limitBytes - exchangeBytes());
 }
 
@@ -112,13 +120,15 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
                                            std::size_t limitBytes) {
   constantHeadPositions_.clear();
   constantHeadKept_.clear();
+  constantHeadKeptWide_.clear();
   constantHeadAdditions_.clear();
   constantHeadRuns_.clear();
   if (constantHead.count() <= 0) return true;
   // A flagged cell takes its place in the list of flagged cells and at most two additions, each
   // with a kept value, its position, a share of a run and, while they are found, its cell and
   // its place among the positions.
-  constexpr std::size_t bytesPerFlaggedCell = 4 + 2 * (4 + 4 + 4 + sizeof(ConstantHeadRun) + 4 + 4);
+  const std::size_t bytesPerFlaggedCell =
+      4 + 2 * (valueBytes_ + 4 + 4 + sizeof(ConstantHeadRun) + 4 + 4);
   if (static_cast<std::size_t>(constantHead.count()) > limitBytes / bytesPerFlaggedCell) {
     return false;
   }
@@ -187,7 +197,11 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
   std::vector<std::uint32_t>().swap(flaggedCells_);
   std::vector<std::uint32_t>().swap(upperCells_);
   std::vector<std::uint32_t>().swap(lowerCells_);
-  constantHeadKept_.resize(constantHeadPositions_.size());
+  if (valueBytes_ == sizeof(double)) {
+    constantHeadKeptWide_.resize(constantHeadPositions_.size());
+  } else {
+    constantHeadKept_.resize(constantHeadPositions_.size());
+  }
   return true;
 }
 
@@ -200,31 +214,33 @@ void DirectionFaces::startGathering() {
 namespace {
 
 // Most ranges of faces along rows are a face or two long: those are copied without a call.
-void copyKept(float* kept, const float* values, std::size_t count, std::uint32_t negated) {
+template <typename Value>
+void copyKept(Value* kept, const Value* values, std::size_t count, std::uint32_t negated) {
   if (negated != 0) {
     for (std::size_t k = 0; k < count; ++k) kept[k] = -values[k];
   } else if (count <= 4) {
     for (std::size_t k = 0; k < count; ++k) kept[k] = values[k];
   } else {
-    std::memcpy(kept, values, count * sizeof(float));
+    std::memcpy(kept, values, count * sizeof(Value));
   }
 }
 
 }  // namespace
 
-void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values) {
+template <typename Value>
+void DirectionFaces::gather(std::size_t firstCell, std::span<const Value> values) {
   const std::size_t end = firstCell + values.size();
-  float* kept = kept_.data();
+  Value* kept = this->kept<Value>().data();
   // The ranges that lie whole in this piece, most of them, without the care a range cut by the
   // piece's ends needs; ranges of one face, the most common along rows, copied without a loop.
   if (rangeDone_ == 0) {
     const KeptRange* range = ranges_.data() + nextRange_;
     const KeptRange* const last = ranges_.data() + ranges_.size();
     if (range != last && range->firstCell >= firstCell) {
-      const float* piece = values.data() - firstCell;
+      const Value* piece = values.data() - firstCell;
       for (; range != last && std::size_t{range->firstCell} + range->count <= end; ++range) {
         if (range->count == 1) {
-          const float value = piece[range->firstCell];
+          const Value value = piece[range->firstCell];
           kept[range->keptStart] = range->negated != 0 ? -value : value;
         } else {
           copyKept(kept + range->keptStart, piece + range->firstCell, range->count, range->negated);
@@ -242,7 +258,7 @@ void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values
       // Cells before this piece that no piece covered.
       const std::size_t gapEnd = std::min(rangeEnd, firstCell);
       std::fill(kept + range.keptStart + rangeDone_,
-                kept + range.keptStart + (gapEnd - range.firstCell), 0.0f);
+                kept + range.keptStart + (gapEnd - range.firstCell), Value{0});
       rangeDone_ = gapEnd - range.firstCell;
       cell = gapEnd;
     }
@@ -259,9 +275,9 @@ void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values
 
   const std::size_t count = constantHeadPositions_.size();
   const std::uint32_t* positions = constantHeadPositions_.data();
-  float* constantHeadKept = constantHeadKept_.data();
+  Value* constantHeadKept = this->constantHeadKept<Value>().data();
   std::size_t k = nextConstantHeadPosition_;
-  for (; k < count && positions[k] < firstCell; ++k) constantHeadKept[k] = 0.0f;
+  for (; k < count && positions[k] < firstCell; ++k) constantHeadKept[k] = Value{0};
   for (; k < count && positions[k] < end; ++k) {
     constantHeadKept[k] = values[positions[k] - firstCell];
   }
@@ -269,31 +285,46 @@ void DirectionFaces::gather(std::size_t firstCell, std::span<const float> values
 }
 
 void DirectionFaces::finishGathering() {
-  for (; nextRange_ < ranges_.size(); ++nextRange_) {
-    const KeptRange& range = ranges_[nextRange_];
-    std::fill(kept_.begin() + range.keptStart + static_cast<std::ptrdiff_t>(rangeDone_),
-              kept_.begin() + range.keptStart + range.count, 0.0f);
-    rangeDone_ = 0;
+  if (valueBytes_ == sizeof(double)) {
+    fillRestWithZeros<double>();
+  } else {
+    fillRestWithZeros<float>();
   }
-  std::fill(constantHeadKept_.begin() + static_cast<std::ptrdiff_t>(nextConstantHeadPosition_),
-            constantHeadKept_.end(), 0.0f);
-  nextConstantHeadPosition_ = constantHeadKept_.size();
 }
 
+template <typename Value>
+void DirectionFaces::fillRestWithZeros() {
+  std::vector<Value>& kept = this->kept<Value>();
+  for (; nextRange_ < ranges_.size(); ++nextRange_) {
+    const KeptRange& range = ranges_[nextRange_];
+    std::fill(kept.begin() + range.keptStart + static_cast<std::ptrdiff_t>(rangeDone_),
+              kept.begin() + range.keptStart + range.count, Value{0});
+    rangeDone_ = 0;
+  }
+  std::vector<Value>& constantHeadKept = this->constantHeadKept<Value>();
+  std::fill(constantHeadKept.begin() + static_cast<std::ptrdiff_t>(nextConstantHeadPosition_),
+            constantHeadKept.end(), Value{0});
+  nextConstantHeadPosition_ = constantHeadKept.size();
+}
+
+template void DirectionFaces::gather(std::size_t, std::span<const float>);
+template void DirectionFaces::gather(std::size_t, std::span<const double>);
+
 // Hands the lanes the kept values of one exchange after another.
+template <typename V>
 class DirectionFaces::ExchangeLanes {
  public:
-  using Value = float;
+  using Value = V;
   ExchangeLanes(const DirectionFaces& faces, ZoneFlowTally& tally) : faces_(faces), tally_(tally) {}
-  bool open(SumLane& lane) {
+  bool open(BasicSumLane<Value>& lane) {
     if (next_ == faces_.exchanges_.size()) return false;
     const Exchange& exchange = faces_.exchanges_[next_++];
     lane.target = &tally_.zoneExchangeMatrix[exchange.lo][exchange.hi];
-    lane.cursor = faces_.kept_.data() + exchange.keptStart;
+    lane.cursor = faces_.kept<Value>().data() + exchange.keptStart;
     lane.end = lane.cursor + exchange.count;
     return true;
   }
-  bool nextPiece(SumLane&) { return false; }
+  bool nextPiece(BasicSumLane<Value>&) { return false; }
 
  private:
   const DirectionFaces& faces_;
@@ -302,17 +333,23 @@ class DirectionFaces::ExchangeLanes {
 };
 
 void DirectionFaces::addTo(ZoneFlowTally& tally) const {
-  withVectorWidth([&](auto width) { addTo<decltype(width)::value>(tally); });
+  withVectorWidth([&](auto width) {
+    if (valueBytes_ == sizeof(double)) {
+      addTo<decltype(width)::value, double>(tally);
+    } else {
+      addTo<decltype(width)::value, float>(tally);
+    }
+  });
 }
 
-template <VectorWidth W>
+template <VectorWidth W, typename Value>
 void DirectionFaces::addTo(ZoneFlowTally& tally) const {
   using Sum = InOutSumOf<W>;
   // Passes 1 and 2, each exchange's sum taking its values in their order.
-  ExchangeLanes lanes(*this, tally);
+  ExchangeLanes<Value> lanes(*this, tally);
   addSideBySide<W>(lanes);
   const std::int32_t slot = tally.constantHeadSlot;
-  const float* constantHeadKept = constantHeadKept_.data();
+  const Value* constantHeadKept = this->constantHeadKept<Value>().data();
   const std::uint32_t* addition = constantHeadAdditions_.data();
   for (const ConstantHeadRun& run : constantHeadRuns_) {
     FlowPair& target = tally.zoneTermFlows[run.zone][slot];
@@ -327,7 +364,7 @@ void DirectionFaces::addTo(ZoneFlowTally& tally) const {
 std::size_t DirectionFaces::bytes() const {
   return exchangeBytes() + flaggedCells_.size() * sizeof(std::uint32_t) +
          constantHeadPositions_.size() * sizeof(std::uint32_t) +
-         constantHeadKept_.size() * sizeof(float) +
+         constantHeadPositions_.size() * valueBytes_ +
          constantHeadAdditions_.size() * sizeof(std::uint32_t) +
          constantHeadRuns_.size() * sizeof(ConstantHeadRun);
 }
@@ -335,14 +372,16 @@ std::size_t DirectionFaces::bytes() const {
 void DirectionFaces::release() { *this = DirectionFaces(); }
 
 DirectionFaces* FaceFlowCache::facesFor(TermKind kind, const ZonedGrid& zoned,
-                                        const ConstantHeadCells& constantHead) {
+                                        const ConstantHeadCells& constantHead,
+                                        std::size_t valueBytes) {
   if (wholeRecordsOnly_) return nullptr;
   const std::vector<ZoneBoundaryRun>* boundaries = zoned.boundaries(kind);
   if (boundaries == nullptr) {
     wholeRecordsOnly_ = true;
   } else {
     Direction& direction = directions_[directionIndex(kind)];
-    if (!direction.found || direction.flagsVersion != constantHead.version()) {
+    if (!direction.found || direction.flagsVersion != constantHead.version() ||
+        direction.faces.valueBytes() != valueBytes) {
       direction.found = true;
       direction.flagsVersion = constantHead.version();
       // What the other directions keep counts against the same room.
@@ -353,8 +392,8 @@ DirectionFaces* FaceFlowCache::facesFor(TermKind kind, const ZonedGrid& zoned,
       const std::size_t limit =
           zoned.faceLimitBytes() > others ? zoned.faceLimitBytes() - others : 0;
       zoned.zones().visit([&](const auto* zones) {
-        direction.usable = direction.faces.findForFlags(faceWalkFor(kind, zoned.grid()), zones,
-                                                        *boundaries, constantHead, limit);
+        direction.usable = direction.faces.findForFlags(
+            faceWalkFor(kind, zoned.grid()), zones, *boundaries, constantHead, limit, valueBytes);
       });
       if (!direction.usable) wholeRecordsOnly_ = true;
     }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -26,18 +27,22 @@ namespace varnostelk {
 // are kept together, so that the sums of several pairs of zones are added side by side.
 class DirectionFaces {
  public:
-  // From the faces between zones in this direction; false when everything kept for the
-  // direction would take more than limitBytes.
+  // From the faces between zones in this direction, for records of values of valueBytes (4 or
+  // 8); false when everything kept for the direction would take more than limitBytes.
   // Zone is std::uint8_t, std::uint16_t or std::int32_t.
   template <typename Zone>
   bool findForFlags(const FaceWalk& walk, const Zone* zones,
                     const std::vector<ZoneBoundaryRun>& boundaries,
-                    const ConstantHeadCells& constantHead, std::size_t limitBytes);
+                    const ConstantHeadCells& constantHead, std::size_t limitBytes,
+                    std::size_t valueBytes);
+  // The size of the values the faces were found for.
+  std::size_t valueBytes() const { return valueBytes_; }
 
   // Keeps the values of a record at the faces while the values arrive in cell order; cells
-  // that no piece covers have the value 0.
+  // that no piece covers have the value 0. Value is float or double, as found for.
   void startGathering();
-  void gather(std::size_t firstCell, std::span<const float> values);
+  template <typename Value>
+  void gather(std::size_t firstCell, std::span<const Value> values);
   void finishGathering();
 
   // Passes 1 and 2 into the zone exchange matrix, then pass 3 into the constant-head slot.
@@ -50,8 +55,35 @@ class DirectionFaces {
 
  private:
   // addTo() in the loops of vector width W.
-  template <VectorWidth W>
+  template <VectorWidth W, typename Value>
   void addTo(ZoneFlowTally& tally) const;
+  // The kept values of faces between zones and of constant-head faces, in Value.
+  template <typename Value>
+  std::vector<Value>& kept() {
+    if constexpr (std::is_same_v<Value, float>) {
+      return kept_;
+    } else {
+      return keptWide_;
+    }
+  }
+  template <typename Value>
+  const std::vector<Value>& kept() const {
+    return const_cast<DirectionFaces*>(this)->kept<Value>();
+  }
+  template <typename Value>
+  std::vector<Value>& constantHeadKept() {
+    if constexpr (std::is_same_v<Value, float>) {
+      return constantHeadKept_;
+    } else {
+      return constantHeadKeptWide_;
+    }
+  }
+  template <typename Value>
+  const std::vector<Value>& constantHeadKept() const {
+    return const_cast<DirectionFaces*>(this)->constantHeadKept<Value>();
+  }
+  template <typename Value>
+  void fillRestWithZeros();
   // Values of cells firstCell .. firstCell + count - 1 kept from kept index keptStart on,
   // negated when they are added in pass 2.
   struct KeptRange {
@@ -73,6 +105,7 @@ class DirectionFaces {
     std::uint32_t count = 0;
     std::uint16_t zone = 0;
   };
+  template <typename Value>
   class ExchangeLanes;
   static constexpr std::uint32_t reversedBit = std::uint32_t{1} << 31;
 
@@ -85,7 +118,9 @@ class DirectionFaces {
 
   std::size_t boundaryBytes_ = 0;
   std::vector<KeptRange> ranges_;  // in cell order
+  std::size_t valueBytes_ = sizeof(float);
   std::vector<float> kept_;
+  std::vector<double> keptWide_;     // for 8-byte values
   std::vector<Exchange> exchanges_;  // those of the most faces first
   std::size_t keptCount_ = 0;
   // Scratch of findConstantHeadFaces: the flagged cells, and the cells whose values the
@@ -95,6 +130,7 @@ class DirectionFaces {
   std::vector<std::uint32_t> lowerCells_;
   std::vector<std::uint32_t> constantHeadPositions_;  // ascending, each once
   std::vector<float> constantHeadKept_;
+  std::vector<double> constantHeadKeptWide_;
   std::vector<std::uint32_t> constantHeadAdditions_;  // kept index, reversedBit for the lower face
   std::vector<ConstantHeadRun> constantHeadRuns_;
   std::unordered_map<std::uint32_t, std::uint32_t> exchangeOfZones_;  // scratch: lo << 16 | hi
@@ -113,7 +149,7 @@ class FaceFlowCache {
   // needs more, the faces of every direction are given up for the rest of the run (see
   // wholeRecordsOnly).
   DirectionFaces* facesFor(TermKind kind, const ZonedGrid& zoned,
-                           const ConstantHeadCells& constantHead);
+                           const ConstantHeadCells& constantHead, std::size_t valueBytes);
   // True once face-flow records are held whole: kept faces would then only add to the memory
   // of the whole record.
   bool wholeRecordsOnly() const { return wholeRecordsOnly_; }
