@@ -31,11 +31,12 @@ void DirectionFaces::keepBoundaryFaces(const ZoneBoundaryRun& run, std::uint32_t
     KeptRange& last = ranges_.back();
     if (last.keptStart == exchange && last.negated == negated &&
         last.firstCell + last.count == firstCell) {
-      last.count += count;
+      // Counts never reach 2^31: they are counts of cells.
+      last.count = (last.count + count) & 0x7FFFFFFFu;
       return;
     }
   }
-  ranges_.push_back({firstCell, count, exchange, negated});
+  ranges_.push_back({firstCell, count & 0x7FFFFFFFu, negated & 1u, exchange});
 }
 
 void DirectionFaces::placeKeptValues() {
@@ -389,8 +390,9 @@ DirectionFaces* FaceFlowCache::facesFor(TermKind kind, const ZonedGrid& zoned,
       for (const Direction& other : directions_) {
         if (&other != &direction && other.found && other.usable) others += other.faces.bytes();
       }
-      const std::size_t limit =
-          zoned.faceLimitBytes() > others ? zoned.faceLimitBytes() - others : 0;
+      // The room is that of a record of 4-byte values; values twice as wide take twice as much.
+      const std::size_t room = zoned.faceLimitBytes() / sizeof(float) * valueBytes;
+      const std::size_t limit = room > others ? room - others : 0;
       zoned.zones().visit([&](const auto* zones) {
         direction.usable = direction.faces.findForFlags(
             faceWalkFor(kind, zoned.grid()), zones, *boundaries, constantHead, limit, valueBytes);

@@ -86,11 +86,12 @@ class DirectionFaces {
   void fillRestWithZeros();
   // Values of cells firstCell .. firstCell + count - 1 kept from kept index keptStart on,
   // negated when they are added in pass 2.
+  // Twelve bytes: on a grid of small zones most ranges along rows are a single face.
   struct KeptRange {
     std::uint32_t firstCell = 0;
-    std::uint32_t count = 0;
+    std::uint32_t count : 31 = 0;
+    std::uint32_t negated : 1 = 0;
     std::uint32_t keptStart = 0;
-    std::uint32_t negated = 0;
   };
   // The kept values of the faces between zones lo and hi, those of pass 1 then those of pass 2
   // (negated, which adds their parts the other way round), each pass's in cell order.
@@ -145,7 +146,8 @@ class DirectionFaces {
 class FaceFlowCache {
  public:
   // The faces of the direction of a face-flow kind, or nullptr when there are too many. The
-  // faces of all directions together take at most zoned.faceLimitBytes(); once a direction
+  // faces of all directions together take at most zoned.faceLimitBytes() (twice that for
+  // 8-byte values, as a record of them takes twice the room); once a direction
   // needs more, the faces of every direction are given up for the rest of the run (see
   // wholeRecordsOnly).
   DirectionFaces* facesFor(TermKind kind, const ZonedGrid& zoned,
