@@ -78,8 +78,7 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
                                   const ConstantHeadCells& constantHead, std::size_t limitBytes,
                                   std::size_t valueBytes) {
   valueBytes_ = valueBytes;
-  std::vector<float>().swap(kept_);
-  std::vector<double>().swap(keptWide_);
+  kept_.release();
   boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
   ranges_.clear();
   exchanges_.clear();
@@ -107,11 +106,7 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
     if (exchangeBytes() > limitBytes) return false;
   }
   placeKeptValues();
-  if (valueBytes_ == sizeof(double)) {
-    keptWide_.resize(keptCount_);
-  } else {
-    kept_.resize(keptCount_);
-  }
+  kept_.resize(keptCount_, valueBytes_);
   return findConstantHeadFaces(walk, zones, constantHead, limitBytes - exchangeBytes());
 }
 
@@ -120,8 +115,7 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
                                            const ConstantHeadCells& constantHead,
                                            std::size_t limitBytes) {
   constantHeadPositions_.clear();
-  constantHeadKept_.clear();
-  constantHeadKeptWide_.clear();
+  constantHeadKept_.release();
   constantHeadAdditions_.clear();
   constantHeadRuns_.clear();
   if (constantHead.count() <= 0) return true;
@@ -198,11 +192,7 @@ bool DirectionFaces::findConstantHeadFaces(const FaceWalk& walk, const Zone* zon
   std::vector<std::uint32_t>().swap(flaggedCells_);
   std::vector<std::uint32_t>().swap(upperCells_);
   std::vector<std::uint32_t>().swap(lowerCells_);
-  if (valueBytes_ == sizeof(double)) {
-    constantHeadKeptWide_.resize(constantHeadPositions_.size());
-  } else {
-    constantHeadKept_.resize(constantHeadPositions_.size());
-  }
+  constantHeadKept_.resize(constantHeadPositions_.size(), valueBytes_);
   return true;
 }
 
@@ -231,7 +221,7 @@ void copyKept(Value* kept, const Value* values, std::size_t count, std::uint32_t
 template <typename Value>
 void DirectionFaces::gather(std::size_t firstCell, std::span<const Value> values) {
   const std::size_t end = firstCell + values.size();
-  Value* kept = this->kept<Value>().data();
+  Value* kept = kept_.of<Value>().data();
   // The ranges that lie whole in this piece, most of them, without the care a range cut by the
   // piece's ends needs; ranges of one face, the most common along rows, copied without a loop.
   if (rangeDone_ == 0) {
@@ -276,7 +266,7 @@ void DirectionFaces::gather(std::size_t firstCell, std::span<const Value> values
 
   const std::size_t count = constantHeadPositions_.size();
   const std::uint32_t* positions = constantHeadPositions_.data();
-  Value* constantHeadKept = this->constantHeadKept<Value>().data();
+  Value* constantHeadKept = constantHeadKept_.of<Value>().data();
   std::size_t k = nextConstantHeadPosition_;
   for (; k < count && positions[k] < firstCell; ++k) constantHeadKept[k] = Value{0};
   for (; k < count && positions[k] < end; ++k) {
@@ -295,14 +285,14 @@ void DirectionFaces::finishGathering() {
 
 template <typename Value>
 void DirectionFaces::fillRestWithZeros() {
-  std::vector<Value>& kept = this->kept<Value>();
+  std::vector<Value>& kept = kept_.of<Value>();
   for (; nextRange_ < ranges_.size(); ++nextRange_) {
     const KeptRange& range = ranges_[nextRange_];
     std::fill(kept.begin() + range.keptStart + static_cast<std::ptrdiff_t>(rangeDone_),
               kept.begin() + range.keptStart + range.count, Value{0});
     rangeDone_ = 0;
   }
-  std::vector<Value>& constantHeadKept = this->constantHeadKept<Value>();
+  std::vector<Value>& constantHeadKept = constantHeadKept_.of<Value>();
   std::fill(constantHeadKept.begin() + static_cast<std::ptrdiff_t>(nextConstantHeadPosition_),
             constantHeadKept.end(), Value{0});
   nextConstantHeadPosition_ = constantHeadKept.size();
@@ -321,7 +311,7 @@ class DirectionFaces::ExchangeLanes {
     if (next_ == faces_.exchanges_.size()) return false;
     const Exchange& exchange = faces_.exchanges_[next_++];
     lane.target = &tally_.zoneExchangeMatrix[exchange.lo][exchange.hi];
-    lane.cursor = faces_.kept<Value>().data() + exchange.keptStart;
+    lane.cursor = faces_.kept_.of<Value>().data() + exchange.keptStart;
     lane.end = lane.cursor + exchange.count;
     return true;
   }
@@ -350,7 +340,7 @@ void DirectionFaces::addTo(ZoneFlowTally& tally) const {
   ExchangeLanes<Value> lanes(*this, tally);
   addSideBySide<W>(lanes);
   const std::int32_t slot = tally.constantHeadSlot;
-  const Value* constantHeadKept = this->constantHeadKept<Value>().data();
+  const Value* constantHeadKept = constantHeadKept_.of<Value>().data();
   const std::uint32_t* addition = constantHeadAdditions_.data();
   for (const ConstantHeadRun& run : constantHeadRuns_) {
     FlowPair& target = tally.zoneTermFlows[run.zone][slot];

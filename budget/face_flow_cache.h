@@ -57,35 +57,35 @@ class DirectionFaces {
   // addTo() in the loops of vector width W.
   template <VectorWidth W, typename Value>
   void addTo(ZoneFlowTally& tally) const;
-  // The kept values of faces between zones and of constant-head faces, in Value.
-  template <typename Value>
-  std::vector<Value>& kept() {
-    if constexpr (std::is_same_v<Value, float>) {
-      return kept_;
-    } else {
-      return keptWide_;
-    }
-  }
-  template <typename Value>
-  const std::vector<Value>& kept() const {
-    return const_cast<DirectionFaces*>(this)->kept<Value>();
-  }
-  template <typename Value>
-  std::vector<Value>& constantHeadKept() {
-    if constexpr (std::is_same_v<Value, float>) {
-      return constantHeadKept_;
-    } else {
-      return constantHeadKeptWide_;
-    }
-  }
-  template <typename Value>
-  const std::vector<Value>& constantHeadKept() const {
-    return const_cast<DirectionFaces*>(this)->constantHeadKept<Value>();
-  }
   template <typename Value>
   void fillRestWithZeros();
   // Values of cells firstCell .. firstCell + count - 1 kept from kept index keptStart on,
   // negated when they are added in pass 2.
+  // Values kept in the precision of the records, 4-byte or 8-byte: one of the two in use.
+  struct KeptValues {
+    std::vector<float> narrow;
+    std::vector<double> wide;
+    template <typename Value>
+    std::vector<Value>& of() {
+      if constexpr (std::is_same_v<Value, float>) {
+        return narrow;
+      } else {
+        return wide;
+      }
+    }
+    template <typename Value>
+    const std::vector<Value>& of() const {
+      return const_cast<KeptValues*>(this)->of<Value>();
+    }
+    void resize(std::size_t count, std::size_t valueBytes) {
+      if (valueBytes == sizeof(double)) {
+        wide.resize(count);
+      } else {
+        narrow.resize(count);
+      }
+    }
+    void release() { *this = KeptValues(); }
+  };
   // Twelve bytes: on a grid of small zones most ranges along rows are a single face.
   struct KeptRange {
     std::uint32_t firstCell = 0;
@@ -120,8 +120,7 @@ class DirectionFaces {
   std::size_t boundaryBytes_ = 0;
   std::vector<KeptRange> ranges_;  // in cell order
   std::size_t valueBytes_ = sizeof(float);
-  std::vector<float> kept_;
-  std::vector<double> keptWide_;     // for 8-byte values
+  KeptValues kept_;
   std::vector<Exchange> exchanges_;  // those of the most faces first
   std::size_t keptCount_ = 0;
   // Scratch of findConstantHeadFaces: the flagged cells, and the cells whose values the
@@ -130,8 +129,7 @@ class DirectionFaces {
   std::vector<std::uint32_t> upperCells_;
   std::vector<std::uint32_t> lowerCells_;
   std::vector<std::uint32_t> constantHeadPositions_;  // ascending, each once
-  std::vector<float> constantHeadKept_;
-  std::vector<double> constantHeadKeptWide_;
+  KeptValues constantHeadKept_;
   std::vector<std::uint32_t> constantHeadAdditions_;  // kept index, reversedBit for the lower face
   std::vector<ConstantHeadRun> constantHeadRuns_;
   std::unordered_map<std::uint32_t, std::uint32_t> exchangeOfZones_;  // scratch: lo << 16 | hi
