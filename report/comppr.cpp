@@ -1,5 +1,6 @@
 #include "report/comppr.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -30,15 +31,34 @@ struct Members {
     }
     return sum;
   }
-  FlowPair exchangeSum(const ZoneFlowTally& tally, std::int32_t partner) const {
-    FlowPair sum;
-    for (const std::int32_t member : zones) {
-      sum.in += tally.zoneExchangeMatrix[member][partner].in;
-      sum.out += tally.zoneExchangeMatrix[member][partner].out;
-    }
-    return sum;
-  }
 };
+
+// One member's exchange with a zone outside the composite.
+struct MemberExchange {
+  std::int32_t partner = 0;
+  std::uint32_t member = 0;  // its place in the member list
+  FlowPair flow;
+};
+
+// The exchanges of the members with the zones outside the composite in the order of the sums:
+// partner by partner, ascending, and for each the members in list order. Where the partners of
+// every zone are known only theirs are here: every other exchange is +0.0, and adding it
+// changes no sum.
+void gatherMemberExchanges(const ZoneFlowTally& tally, std::int32_t highestZone,
+                           const Members& members, std::vector<MemberExchange>& exchanges) {
+  exchanges.clear();
+  for (std::size_t k = 0; k < members.zones.size(); ++k) {
+    tally.forEachExchange(members.zones[k], highestZone,
+                          [&](std::int32_t partner, const FlowPair& flow) {
+                            if (members.contains(partner)) return;
+                            exchanges.push_back({partner, static_cast<std::uint32_t>(k), flow});
+                          });
+  }
+  std::sort(exchanges.begin(), exchanges.end(),
+            [](const MemberExchange& a, const MemberExchange& b) {
+              return a.partner != b.partner ? a.partner < b.partner : a.member < b.member;
+            });
+}
 
 }  // namespace
 
@@ -49,6 +69,7 @@ void COMPPR(const TimeStepIdentity& step, const ZoneFlowTally& tally, std::int32
     terms.push_back({labelText(tally.termLabelList[slot]), 0.0, 0.0});
   }
   std::vector<ZoneExchange> exchanges;
+  std::vector<MemberExchange> memberExchanges;
   BudgetStatement statement;
   statement.step = step;
   statement.kind = PageKind::composite;
@@ -64,12 +85,10 @@ void COMPPR(const TimeStepIdentity& step, const ZoneFlowTally& tally, std::int32
         totalOut += tally.zoneTermFlows[member][slot].out;
       }
     }
-    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-      if (members.contains(partner)) continue;
-      for (const std::int32_t member : members.zones) {
-        totalIn += tally.zoneExchangeMatrix[member][partner].in;
-        totalOut += tally.zoneExchangeMatrix[member][partner].out;
-      }
+    gatherMemberExchanges(tally, highestZone, members, memberExchanges);
+    for (const MemberExchange& exchange : memberExchanges) {
+      totalIn += exchange.flow.in;
+      totalOut += exchange.flow.out;
     }
     if (totalIn == 0.0 && totalOut == 0.0) continue;
 
@@ -79,10 +98,15 @@ void COMPPR(const TimeStepIdentity& step, const ZoneFlowTally& tally, std::int32
       terms[term].in = sum.in;
       terms[term].out = sum.out;
     }
+    // Each partner's line sums its members' exchanges from zero.
     exchanges.clear();
-    for (std::int32_t partner = 0; partner <= highestZone; ++partner) {
-      if (members.contains(partner)) continue;
-      const FlowPair sum = members.exchangeSum(tally, partner);
+    for (auto exchange = memberExchanges.begin(); exchange != memberExchanges.end();) {
+      const std::int32_t partner = exchange->partner;
+      FlowPair sum;
+      for (; exchange != memberExchanges.end() && exchange->partner == partner; ++exchange) {
+        sum.in += exchange->flow.in;
+        sum.out += exchange->flow.out;
+      }
       if (sum.in == 0.0 && sum.out == 0.0) continue;
       exchanges.push_back({partner, sum.in, sum.out});
     }

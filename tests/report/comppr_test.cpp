@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <random>
+#include <vector>
 
+#include "budget/exchange_partners.h"
 #include "report/subpr.h"
 #include "tests/report/report_fixture.h"
 #include "tests/worked_pages.h"
@@ -105,6 +109,45 @@ TEST(COMPPR, TotalsRunOverSlotsThenMembers) {
   const std::string text = compositePages(step, 2, compositesOf({{1, 2}}));
   EXPECT_EQ(linesContaining(text, "IN - OUT"),
             std::vector<std::string>{"                          IN - OUT =    2.0000    "});
+}
+
+TEST(COMPPR, PagesThroughTheKnownExchangePartnersAreThoseOfEveryPairBitForBit) {
+  // Zones 0, 1, ..., 120 along one row, each sharing a face with the zones beside it; amounts
+  // over 100 decades, either direction or both empty, so that the order of the additions shows.
+  // Composites of neighbours, of zones apart, with a repeated member and with zone 120.
+  constexpr std::int32_t highestZone = 120;
+  std::vector<std::int32_t> row(highestZone + 1);
+  for (std::int32_t zone = 0; zone <= highestZone; ++zone) {
+    row[static_cast<std::size_t>(zone)] = zone;
+  }
+  std::mt19937 random(20261222);
+  const auto amount = [&] {
+    if (std::uniform_int_distribution<std::int32_t>(0, 3)(random) == 0) return 0.0;
+    return std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random),
+                      std::uniform_int_distribution<std::int32_t>(-50, 50)(random));
+  };
+  TallyBuilder whole;
+  whole.tally = ZoneFlowTally(highestZone, 50);
+  whole.tally.clearTimeStep(highestZone);
+  const std::int32_t slot = whole.slot("WELLS");
+  for (std::int32_t zone = 0; zone < highestZone; ++zone) {
+    if (zone > 0) whole.term(zone, slot, amount(), amount());
+    whole.flow(zone, zone + 1, amount());
+    whole.flow(zone + 1, zone, amount());
+  }
+  TallyBuilder sparse = whole;
+  sparse.tally.setExchangePartners(
+      ExchangePartners::find(row, GridSize{highestZone + 1, 1, 1, highestZone + 1, highestZone + 1},
+                             highestZone),
+      0);
+  ASSERT_TRUE(sparse.tally.zoneExchangeMatrix.holdsPartnersOnly());
+  const CompositeZoneList composites =
+      compositesOf({{3, 4, 5}, {10, 30, 20}, {57, 58, 57}, {120, 1}, {7}});
+
+  const std::string expected = compositePages(whole, highestZone, composites);
+  EXPECT_EQ(compositePages(sparse, highestZone, composites), expected);
+  EXPECT_NE(expected.find("Zone 31 to B"), std::string::npos);
+  EXPECT_NE(expected.find("Zone E to  8"), std::string::npos);
 }
 
 }  // namespace
