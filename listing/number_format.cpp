@@ -191,6 +191,18 @@ void appendInteger(std::string& out, int width, int minDigits, std::int64_t valu
 }
 
 char* putInteger(char* field, int width, int minDigits, std::int64_t value) {
+  // Zone numbers, time steps and stress periods, most fields of a listing: up to three digits.
+  if (minDigits == 1 && value >= 0 && value < 1000) {
+    const auto v = static_cast<unsigned>(value);
+    const int digitCount = v >= 100 ? 3 : (v >= 10 ? 2 : 1);
+    if (digitCount <= width) {
+      char* at = std::fill_n(field, width - digitCount, ' ');
+      if (digitCount == 3) *at++ = static_cast<char>('0' + v / 100);
+      if (digitCount >= 2) *at++ = static_cast<char>('0' + v / 10 % 10);
+      *at++ = static_cast<char>('0' + v % 10);
+      return at;
+    }
+  }
   bool negative = value < 0;
   // Magnitude in unsigned arithmetic, so the most negative value has one too.
   std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : value;

@@ -170,6 +170,18 @@ TEST(IntegerFormat, I3) {
   for (const auto& c : cases) EXPECT_EQ(integer(3, c.value), c.expected) << c.value;
 }
 
+TEST(IntegerFormat, NumbersOfUpToThreeDigitsInFieldsOfEveryWidth) {
+  const struct {
+    int width;
+    std::int64_t value;
+    const char* expected;
+  } cases[] = {
+      {1, 5, "5"},       {1, 10, "*"},      {2, 99, "99"},    {2, 100, "**"},
+      {4, 1000, "1000"}, {5, 999, "  999"}, {6, 0, "     0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(integer(c.width, c.value), c.expected) << c.value;
+}
+
 TEST(IntegerFormat, ExtremesAndMinimumDigits) {
   EXPECT_EQ(integer(11, std::numeric_limits<std::int32_t>::min()), "-2147483648");
   EXPECT_EQ(integer(10, std::numeric_limits<std::int32_t>::min()), "**********");
