@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -93,10 +94,13 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
   ExchangePartners::Finder partners(highestZone);
   for (std::size_t cell = 0; cell < cells; ++cell) {
     const std::int32_t zone = zones[cell];
-    for (std::size_t p = grid.rowStart(cell) + 1; p < grid.rowStart(cell + 1); ++p) {
+    const std::size_t first = grid.rowStart(cell) + 1;
+    for (std::size_t p = first; p < grid.rowStart(cell + 1); ++p) {
       const std::int32_t partner = zones[static_cast<std::size_t>(grid.neighbour(cell, p))];
       if (partner != zone) {
-        crossesZones_[cell] = 1;
+        const std::size_t place = p - first;
+        crossesZones_[cell] |= place < wholeRowBit ? static_cast<std::uint8_t>(1u << place)
+                                                   : static_cast<std::uint8_t>(1u << wholeRowBit);
         attend_[cell] = 1;
         // Numbers above the highest zone are not the run's zones (the run refuses them).
         if (!partners.tooMany() && zone <= highestZone && partner <= highestZone) {
@@ -278,6 +282,23 @@ void ConnectionBudget::addRowValues(const Zone* zones, std::size_t cell, std::si
                                     const std::uint8_t* constantHead, ZoneFlowTally& tally) {
   const std::uint8_t ordinal = constantHead[cell];
   const auto zone = static_cast<std::size_t>(zones[cell]);
+  const std::uint8_t crossing = crossesZones_[cell];
+  if (ordinal == 0 && (crossing >> wholeRowBit) == 0) {
+    // A cell that is not constant-head adds only across the faces to other zones.
+    const std::size_t first = grid_.rowStart(cell) + 1;
+    for (unsigned places = crossing; places != 0; places &= places - 1) {
+      const std::size_t position = first + static_cast<std::size_t>(std::countr_zero(places));
+      if (position < firstPosition) continue;
+      if (position >= firstPosition + values.size()) break;
+      const double q = values[position - firstPosition];
+      const auto partner = static_cast<std::size_t>(
+          zones[static_cast<std::size_t>(grid_.neighbour(cell, position))]);
+      FlowPair& pair = tally.zoneExchangeMatrix[zone][partner];
+      pair.in += positivePart(q);
+      pair.out += negativePart(q);
+    }
+    return;
+  }
   std::size_t k = 0;
   // The diagonal holds the cell's residual, not a flow.
   if (firstPosition == grid_.rowStart(cell)) k = 1;

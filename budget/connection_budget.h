@@ -95,7 +95,9 @@ class ConnectionBudget {
   std::vector<ZoneRun> zoneRuns_;
   std::optional<ZoneTermSums> termSums_;
   std::optional<ExchangePartners> exchangePartners_;
-  // Cells with a neighbour in another zone.
+  // Cells with a neighbour in another zone: bit k set when the neighbour at place k of the
+  // row (after the cell itself) is, for places 0..6; bit 7 for any place after those.
+  static constexpr unsigned wholeRowBit = 7;
   LargeTable<std::uint8_t> crossesZones_;
   // Cells whose rows are read: those above and the constant-head cells expected.
   LargeTable<std::uint8_t> attend_;

@@ -159,6 +159,38 @@ TEST(NewerLayoutRun, VertexGridZonesByLayerSeeTheFlowBetweenTheLayers) {
   EXPECT_NE(run.listing.find("   2 layers         1 rows         4 columns"), std::string::npos);
 }
 
+// A vertex grid of one layer: a hub cell with ten neighbours in plan, each in a zone of its
+// own, as a cell of a refined vertex grid may have; the hub's zone sees each of them.
+TEST(NewerLayoutRun, ACellWithMoreNeighboursThanAStructuredGridSeesEveryOne) {
+  std::vector<std::vector<std::int32_t>> neighbours(11);
+  for (std::int32_t spoke = 1; spoke <= 10; ++spoke) {
+    neighbours[0].push_back(spoke);
+    neighbours[static_cast<std::size_t>(spoke)].push_back(0);
+  }
+  const GridFileContents grid = vertexGrid(1, neighbours);
+  NewerBudgetFileWriter budget(11, 1, 1);
+  std::vector<double> heads{50};
+  std::vector<int> zones{1};
+  for (int spoke = 1; spoke <= 10; ++spoke) {
+    heads.push_back(spoke * 10.0 + 5.0);
+    zones.push_back(spoke + 1);
+  }
+  writeBalancedStep(budget, grid, 1, 1, heads, {});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), cellZoneFile(1, 1, 11, zones));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  for (int spoke = 1; spoke <= 10; ++spoke) {
+    SCOPED_TRACE("spoke " + std::to_string(spoke));
+    const std::string partner = std::to_string(spoke + 1);
+    const double into = std::max(spoke * 10.0 + 5.0 - 50.0, 0.0);
+    const double outOf = std::max(50.0 - spoke * 10.0 - 5.0, 0.0);
+    EXPECT_EQ((values.at({1, 1, "zone 1", "in", "ZONE", partner})), into);
+    EXPECT_EQ((values.at({1, 1, "zone 1", "out", "ZONE", partner})), outOf);
+    EXPECT_EQ((values.at({1, 1, "zone " + partner, "out", "ZONE", "1"})), into);
+  }
+}
+
 TEST(NewerLayoutRun, VertexZoneFileGivesLayersOneRowAndCellsPerLayer) {
   const GridFileContents grid = vertexGrid(2, {{1}, {0}});
   NewerBudgetFileWriter budget(2, 1, 2);
