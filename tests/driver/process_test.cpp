@@ -24,6 +24,15 @@
 namespace varnostelk::testing {
 namespace {
 
+// In a forked child: the stop signals as a shell started from a terminal leaves them. Tests run
+// in the background of a script inherit SIGINT and SIGQUIT ignored, which the run keeps.
+void restoreStopSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 namespace fs = std::filesystem;
 
 const std::string budgetFileLines =
@@ -46,6 +55,7 @@ class ProgramProcess : public ProgramInScratchDirectory {
                                 " exec '" VARNOSTELK_BINARY "' " + redirections;
     const pid_t child = ::fork();
     if (child == 0) {
+      restoreStopSignals();
       if (standardOutput >= 0) ::dup2(standardOutput, 1);
       ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
@@ -237,6 +247,7 @@ TEST_F(ProgramProcess, AStopSignalEndsTheRunWhereverItIs) {
                                   " >stdout.txt 2>stderr.txt </dev/null";
       const pid_t child = ::fork();
       if (child == 0) {
+        restoreStopSignals();
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
       }
