@@ -75,8 +75,11 @@ def test_call_gives_up_the_gil_while_it_reads(tmp_path):
 
 INTERRUPTED_CALL = textwrap.dedent(
     """
-    import sys, time
+    import signal, sys, time
     import varnostelk
+    # Ctrl-C raises KeyboardInterrupt, as in an interpreter started from a terminal: one started
+    # in the background of a script inherits SIGINT ignored.
+    signal.signal(signal.SIGINT, signal.default_int_handler)
     print("calling", flush=True)
     try:
         varnostelk.zone_budget(sys.argv[1], sys.argv[2])
