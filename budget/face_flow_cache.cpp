@@ -80,7 +80,9 @@ bool DirectionFaces::findForFlags(const FaceWalk& walk, const Zone* zones,
   valueBytes_ = valueBytes;
   kept_.release();
   boundaryBytes_ = boundaries.size() * sizeof(ZoneBoundaryRun);
-  ranges_.clear();
+  // A range for each run at most, but where constant-head cells split one: room for all at once.
+  std::vector<KeptRange>().swap(ranges_);
+  ranges_.reserve(boundaries.size());
   exchanges_.clear();
   exchangeOfZones_.clear();
   passCounts_.clear();

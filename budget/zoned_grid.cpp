@@ -16,12 +16,10 @@ std::size_t nextZoneBoundary(const Zone* zones, std::size_t stride, std::size_t 
   return face + firstDifference(zones + face, zones + face + stride, end - face);
 }
 
-// False when the runs would take more than limitBytes.
-template <typename Zone>
-bool findZoneBoundaries(const FaceWalk& walk, const Zone* zones, std::size_t limitBytes,
-                        std::vector<ZoneBoundaryRun>& boundaries) {
-  boundaries.clear();
-  const std::size_t limit = limitBytes / sizeof(ZoneBoundaryRun);
+// Calls visit(run) for the runs of faces between zones in cell order, until it returns false;
+// false then.
+template <typename Zone, typename Visit>
+bool forEachZoneBoundary(const FaceWalk& walk, const Zone* zones, Visit&& visit) {
   const std::size_t stride = walk.stride;
   const std::size_t faces = walk.facesPerBlock();
   for (std::size_t block = 0; block < walk.blockCount; ++block) {
@@ -35,16 +33,33 @@ bool findZoneBoundaries(const FaceWalk& walk, const Zone* zones, std::size_t lim
       while (end < faces && blockZones[end] == zone && blockZones[end + stride] == upperZone) {
         ++end;
       }
-      if (boundaries.size() == limit) {
-        std::vector<ZoneBoundaryRun>().swap(boundaries);  // the memory back at once
+      if (!visit(ZoneBoundaryRun{
+              static_cast<std::uint32_t>(base + face), static_cast<std::uint32_t>(end - face),
+              static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(upperZone)})) {
         return false;
       }
-      boundaries.push_back(
-          {static_cast<std::uint32_t>(base + face), static_cast<std::uint32_t>(end - face),
-           static_cast<std::uint16_t>(zone), static_cast<std::uint16_t>(upperZone)});
       face = end;
     }
   }
+  return true;
+}
+
+// False when the runs would take more than limitBytes. They are counted first: a vector that
+// doubles as it fills holds its old and new room at once, half again the runs' own memory.
+template <typename Zone>
+bool findZoneBoundaries(const FaceWalk& walk, const Zone* zones, std::size_t limitBytes,
+                        std::vector<ZoneBoundaryRun>& boundaries) {
+  std::vector<ZoneBoundaryRun>().swap(boundaries);
+  const std::size_t limit = limitBytes / sizeof(ZoneBoundaryRun);
+  std::size_t count = 0;
+  if (!forEachZoneBoundary(walk, zones, [&](const ZoneBoundaryRun&) { return ++count <= limit; })) {
+    return false;
+  }
+  boundaries.reserve(count);
+  forEachZoneBoundary(walk, zones, [&](const ZoneBoundaryRun& run) {
+    boundaries.push_back(run);
+    return true;
+  });
   return true;
 }
 
