@@ -165,19 +165,10 @@ void ConnectionBudget::add(ZoneFlowTally& tally, const NewerRecord& record,
     case NewerTermKind::cellValues:
       addCellValues(tally, reader, takeSlot(newerTermLabel(record, kind)));
       return;
-    case NewerTermKind::packageList: {
-      const std::int32_t slot = takeSlot(newerTermLabel(record, kind));
-      zones_.visit([&](auto zones) {
-        forEachEntry(reader, [&](std::size_t cell, const NewerListEntry& entry, std::size_t) {
-          const auto zone = static_cast<std::size_t>(zones[cell]);
-          if (zone == 0) return;
-          FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
-          sum.in += positivePart(entry.flow);
-          sum.out += negativePart(entry.flow);
-        });
-      });
+    case NewerTermKind::packageList:
+      addListEntries(tally, reader, takeSlot(newerTermLabel(record, kind)),
+                     [](std::size_t, std::size_t, const NewerListEntry&) {});
       return;
-    }
     case NewerTermKind::constantHead:
       markConstantHead(reader, takeSlot(newerTermLabel(record, kind)));
       return;
@@ -242,8 +233,9 @@ void ConnectionBudget::markConstantHead(NewerBudgetReader& reader, std::int32_t 
   });
 }
 
-void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader,
-                                   std::int32_t slot) {
+template <typename AlsoAdd>
+void ConnectionBudget::addListEntries(ZoneFlowTally& tally, NewerBudgetReader& reader,
+                                      std::int32_t slot, AlsoAdd&& alsoAdd) {
   zones_.visit([&](auto zones) {
     forEachEntry(reader, [&](std::size_t cell, const NewerListEntry& entry, std::size_t) {
       const auto zone = static_cast<std::size_t>(zones[cell]);
@@ -251,14 +243,21 @@ void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& read
       FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
       sum.in += positivePart(entry.flow);
       sum.out += negativePart(entry.flow);
-      // A constant-head cell's own value leaves out what crosses to the other model.
-      if (constantHead_[cell] != 0) {
-        FlowPair& chd = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot) + 1];
-        chd.in += negativePart(entry.flow);
-        chd.out += positivePart(entry.flow);
-      }
+      alsoAdd(cell, zone, entry);
     });
   });
+}
+
+void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader,
+                                   std::int32_t slot) {
+  addListEntries(tally, reader, slot,
+                 [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
+                   // A constant-head cell's own value leaves out what crosses to the other model.
+                   if (constantHead_[cell] == 0) return;
+                   FlowPair& chd = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot) + 1];
+                   chd.in += negativePart(entry.flow);
+                   chd.out += positivePart(entry.flow);
+                 });
 }
 
 std::size_t ConnectionBudget::nextAttendedCell(std::size_t cell) const {

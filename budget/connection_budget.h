@@ -83,6 +83,10 @@ class ConnectionBudget {
   template <typename Use>
   void forEachEntry(NewerBudgetReader& reader, Use&& use);
   void markConstantHead(NewerBudgetReader& reader, std::int32_t slot);
+  // Each entry's flow into the slot of its cell's zone by sign, then alsoAdd(cell, zone, entry).
+  template <typename AlsoAdd>
+  void addListEntries(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot,
+                      AlsoAdd&& alsoAdd);
   void addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot);
   bool constantHeadCellsChanged() const;
   // At least `records` rows of constant-head sums.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "report/statement_rows.h"
+
 namespace varnostelk {
 
 namespace {
@@ -68,31 +70,10 @@ void BudgetCsv::startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
 }
 
 void BudgetCsv::startTimeStep(const TimeStepIdentity& step) {
-  std::optional<StoredTime> totalTime;
-  if (step.totalTime)
-    totalTime = StoredTime{step.totalTime->value, step.totalTime->doublePrecision};
-  startTimeStep(step.stressPeriod, step.timeStep, totalTime);
+  startTimeStep(step.stressPeriod, step.timeStep, storedTotalTime(step));
 }
 
-void BudgetCsv::statement(const BudgetStatement& statement) {
-  if (statement.kind == PageKind::zone) {
-    startPage(PageKind::zone, std::to_string(statement.zone));
-  } else {
-    startPage(PageKind::composite, statement.compositeName);
-  }
-  for (const TermFlow& term : statement.terms) addTerm(FlowDirection::in, term.label, term.in);
-  for (const ZoneExchange& exchange : statement.exchanges) {
-    addExchange(FlowDirection::in, exchange.partner, exchange.in);
-  }
-  addTotal(FlowDirection::in, statement.totalIn);
-  for (const TermFlow& term : statement.terms) addTerm(FlowDirection::out, term.label, term.out);
-  for (const ZoneExchange& exchange : statement.exchanges) {
-    addExchange(FlowDirection::out, exchange.partner, exchange.out);
-  }
-  addTotal(FlowDirection::out, statement.totalOut);
-  addInMinusOut(statement.inMinusOut);
-  addPercentDiscrepancy(statement.percentDiscrepancy);
-}
+void BudgetCsv::statement(const BudgetStatement& statement) { addStatementRows(statement, *this); }
 
 void BudgetCsv::startPage(PageKind kind, std::string_view zone) {
   pageFields_ = kind == PageKind::zone ? "zone," : "composite,";

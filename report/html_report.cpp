@@ -7,6 +7,7 @@
 
 #include "report/html_text.h"
 #include "report/report_assets.h"
+#include "report/statement_rows.h"
 #include "report/svg_line_chart.h"
 
 namespace varnostelk {
@@ -18,32 +19,10 @@ void HtmlReport::startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
 }
 
 void HtmlReport::startTimeStep(const TimeStepIdentity& step) {
-  std::optional<StoredTime> totalTime;
-  if (step.totalTime)
-    totalTime = StoredTime{step.totalTime->value, step.totalTime->doublePrecision};
-  startTimeStep(step.stressPeriod, step.timeStep, totalTime);
+  startTimeStep(step.stressPeriod, step.timeStep, storedTotalTime(step));
 }
 
-// The numbers in the order of the rows of the budget table.
-void HtmlReport::statement(const BudgetStatement& statement) {
-  if (statement.kind == PageKind::zone) {
-    startPage(PageKind::zone, std::to_string(statement.zone));
-  } else {
-    startPage(PageKind::composite, statement.compositeName);
-  }
-  for (const TermFlow& term : statement.terms) addTerm(FlowDirection::in, term.label, term.in);
-  for (const ZoneExchange& exchange : statement.exchanges) {
-    addExchange(FlowDirection::in, exchange.partner, exchange.in);
-  }
-  addTotal(FlowDirection::in, statement.totalIn);
-  for (const TermFlow& term : statement.terms) addTerm(FlowDirection::out, term.label, term.out);
-  for (const ZoneExchange& exchange : statement.exchanges) {
-    addExchange(FlowDirection::out, exchange.partner, exchange.out);
-  }
-  addTotal(FlowDirection::out, statement.totalOut);
-  addInMinusOut(statement.inMinusOut);
-  addPercentDiscrepancy(statement.percentDiscrepancy);
-}
+void HtmlReport::statement(const BudgetStatement& statement) { addStatementRows(statement, *this); }
 
 void HtmlReport::finishRun(const RunEnd& end) {
   if (out_ == nullptr) return;
