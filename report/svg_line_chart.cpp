@@ -40,6 +40,41 @@ void appendCoordinate(std::string& out, double value) {
   out += digits;
 }
 
+// <line LEADING x1=".." x2=".." y1=".." y2=".." TRAILING/>, each attribute list empty or ending
+// (leading) or starting (trailing) with its blank.
+void appendLine(std::string& out, std::string_view leading, double x1, double x2, double y1,
+                double y2, std::string_view trailing = {}) {
+  out += "<line ";
+  out += leading;
+  out += "x1=\"";
+  appendCoordinate(out, x1);
+  out += "\" x2=\"";
+  appendCoordinate(out, x2);
+  out += "\" y1=\"";
+  appendCoordinate(out, y1);
+  out += "\" y2=\"";
+  appendCoordinate(out, y2);
+  out += '"';
+  out += trailing;
+  out += "/>";
+}
+
+// <text class="CLASS" x=".." y=".."ATTRIBUTES>TEXT</text>, the text escaped.
+void appendText(std::string& out, std::string_view textClass, double x, double y,
+                std::string_view attributes, std::string_view text) {
+  out += "<text class=\"";
+  out += textClass;
+  out += "\" x=\"";
+  appendCoordinate(out, x);
+  out += "\" y=\"";
+  appendCoordinate(out, y);
+  out += '"';
+  out += attributes;
+  out += '>';
+  appendHtml(out, text);
+  out += "</text>";
+}
+
 // An integer step of a path, with the separator it needs.
 void appendStep(std::string& out, long value, bool first) {
   if (value >= 0 && !first) out += ' ';
@@ -140,22 +175,9 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
   out += "<g class=\"grid\">";
   for (const double tick : niceTicks(y.low, y.high, 4)) {
     const double at = yAt(tick);
-    out += "<line x1=\"";
-    appendCoordinate(out, plotLeft);
-    out += "\" x2=\"";
-    appendCoordinate(out, plotRight);
-    out += "\" y1=\"";
-    appendCoordinate(out, at);
-    out += "\" y2=\"";
-    appendCoordinate(out, at);
-    out += tick == 0.0 ? "\" class=\"zero\"/>" : "\"/>";
-    out += "<text class=\"tick\" x=\"";
-    appendCoordinate(out, plotLeft - 4);
-    out += "\" y=\"";
-    appendCoordinate(out, at + 3.5);
-    out += "\" text-anchor=\"end\">";
-    appendHtml(out, shortNumber(frame.mirrored ? std::fabs(tick) : tick, 3));
-    out += "</text>";
+    appendLine(out, "", plotLeft, plotRight, at, at, tick == 0.0 ? " class=\"zero\"" : "");
+    appendText(out, "tick", plotLeft - 4, at + 3.5, " text-anchor=\"end\"",
+               shortNumber(frame.mirrored ? std::fabs(tick) : tick, 3));
   }
   std::vector<double> xTicks = niceTicks(x.low, x.high, 5);
   if (frame.xLabel.find("sequence") != std::string::npos) {
@@ -164,21 +186,8 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
   }
   for (const double tick : xTicks) {
     const double at = xAt(tick);
-    out += "<line class=\"xtick\" x1=\"";
-    appendCoordinate(out, at);
-    out += "\" x2=\"";
-    appendCoordinate(out, at);
-    out += "\" y1=\"";
-    appendCoordinate(out, plotBottom);
-    out += "\" y2=\"";
-    appendCoordinate(out, plotBottom + 4);
-    out += "\"/><text class=\"tick\" x=\"";
-    appendCoordinate(out, at);
-    out += "\" y=\"";
-    appendCoordinate(out, plotBottom + 15);
-    out += "\" text-anchor=\"middle\">";
-    appendHtml(out, shortNumber(tick, 4));
-    out += "</text>";
+    appendLine(out, "class=\"xtick\" ", at, at, plotBottom, plotBottom + 4);
+    appendText(out, "tick", at, plotBottom + 15, " text-anchor=\"middle\"", shortNumber(tick, 4));
   }
   out += "</g>";
   out += "<rect class=\"frame\" x=\"";
@@ -191,23 +200,12 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
   appendCoordinate(out, plotBottom - plotTop);
   out += "\"/>";
   if (frame.mirrored) {
-    out += "<text class=\"side\" x=\"";
-    appendCoordinate(out, plotLeft + 5);
-    out += "\" y=\"";
-    appendCoordinate(out, plotTop + 11);
-    out += "\">IN</text><text class=\"side\" x=\"";
-    appendCoordinate(out, plotLeft + 5);
-    out += "\" y=\"";
-    appendCoordinate(out, plotBottom - 5);
-    out += "\">OUT</text>";
+    appendText(out, "side", plotLeft + 5, plotTop + 11, "", "IN");
+    appendText(out, "side", plotLeft + 5, plotBottom - 5, "", "OUT");
   }
-  out += "<text class=\"axis\" x=\"";
-  appendCoordinate(out, (plotLeft + plotRight) / 2);
-  out += "\" y=\"";
-  appendCoordinate(out, chartHeight - 4);
-  out += "\" text-anchor=\"middle\">";
-  appendHtml(out, frame.xLabel);
-  out += "</text><text class=\"axis\" transform=\"translate(12 ";
+  appendText(out, "axis", (plotLeft + plotRight) / 2, chartHeight - 4, " text-anchor=\"middle\"",
+             frame.xLabel);
+  out += "<text class=\"axis\" transform=\"translate(12 ";
   appendCoordinate(out, (plotTop + plotBottom) / 2);
   out += ") rotate(-90)\" text-anchor=\"middle\">";
   appendHtml(out, frame.yLabel);
