@@ -92,23 +92,32 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
   });
   termSums_.emplace(zoneRuns_);
   ExchangePartners::Finder partners(highestZone);
-  for (std::size_t cell = 0; cell < cells; ++cell) {
-    const std::int32_t zone = zones[cell];
-    const std::size_t first = grid.rowStart(cell) + 1;
-    for (std::size_t p = first; p < grid.rowStart(cell + 1); ++p) {
-      const std::int32_t partner = zones[static_cast<std::size_t>(grid.neighbour(cell, p))];
-      if (partner != zone) {
-        const std::size_t place = p - first;
-        crossesZones_[cell] |= place < wholeRowBit ? static_cast<std::uint8_t>(1u << place)
-                                                   : static_cast<std::uint8_t>(1u << wholeRowBit);
-        attend_[cell] = 1;
-        // Numbers above the highest zone are not the run's zones (the run refuses them).
-        if (!partners.tooMany() && zone <= highestZone && partner <= highestZone) {
-          partners.note(static_cast<std::size_t>(zone), static_cast<std::size_t>(partner));
+  // The tables' addresses held once: the stores of the marks below (bytes) could alias them.
+  const BinaryGrid::Neighbours neighbours = grid.neighbours();
+  std::uint8_t* crosses = crossesZones_.data();
+  std::uint8_t* attend = attend_.data();
+  const auto highest = static_cast<std::size_t>(highestZone);
+  zones.visit([&](auto numbers) {
+    const auto* zoneOf = numbers.data();
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+      const std::size_t zone = zoneOf[cell];
+      const std::size_t first = neighbours.rowStart(cell) + 1;
+      const std::size_t end = neighbours.rowStart(cell + 1);
+      for (std::size_t p = first; p < end; ++p) {
+        const std::size_t partner = zoneOf[static_cast<std::size_t>(neighbours(cell, p))];
+        if (partner != zone) {
+          const std::size_t place = p - first;
+          crosses[cell] |= place < wholeRowBit ? static_cast<std::uint8_t>(1u << place)
+                                               : static_cast<std::uint8_t>(1u << wholeRowBit);
+          attend[cell] = 1;
+          // Numbers above the highest zone are not the run's zones (the run refuses them).
+          if (!partners.tooMany() && zone <= highest && partner <= highest) {
+            partners.note(zone, partner);
+          }
         }
       }
     }
-  }
+  });
   exchangePartners_ = partners.partners();
 }
 

@@ -39,6 +39,30 @@ class BinaryGrid {
     return static_cast<std::int64_t>(cell) + distances_[codes_[position]];
   }
 
+  // The neighbours for a walk over many rows, with the tables' addresses held once: what the
+  // walk writes (bytes may alias anything) would otherwise have them read again at every
+  // position.
+  class Neighbours {
+   public:
+    explicit Neighbours(const BinaryGrid& grid)
+        : rowStarts_(grid.rowStarts_.data()),
+          wide_(grid.wide_ ? grid.wideNeighbours_.data() : nullptr),
+          codes_(grid.codes_.data()),
+          distances_(grid.distances_.data()) {}
+    std::uint32_t rowStart(std::size_t cell) const { return rowStarts_[cell]; }
+    std::int64_t operator()(std::size_t cell, std::size_t position) const {
+      if (wide_ != nullptr) return wide_[position];
+      return static_cast<std::int64_t>(cell) + distances_[codes_[position]];
+    }
+
+   private:
+    const std::uint32_t* rowStarts_;
+    const std::int32_t* wide_;
+    const std::uint8_t* codes_;
+    const std::int64_t* distances_;
+  };
+  Neighbours neighbours() const { return Neighbours(*this); }
+
   // For the reader: the row starts (cellCount + 1), and the neighbours one position at a time,
   // by distance once the rows are known, else by number.
   void startRows(std::size_t cellCount);

@@ -363,62 +363,110 @@ class GridFileReader {
 
   void readNeighbours(const Definition& definition, bool rowsKnown) {
     grid_.startNeighbours(static_cast<std::size_t>(grid_.connectionCount), rowsKnown);
+    if (rowsKnown) {
+      readNeighbourValues<true>(definition);
+    } else {
+      readNeighbourValues<false>(definition);
+    }
+  }
+
+  // The values go through a buffer of their own, a block at a time, and the loop over them is
+  // a function of its own: so it holds its few numbers in registers.
+  template <bool rowsKnown>
+  __attribute__((noinline)) void readNeighbourValues(const Definition& definition) {
+    const auto positions = static_cast<std::size_t>(grid_.connectionCount);
+    constexpr std::size_t block = 16384;
+    std::vector<std::int32_t> values(std::min(block, positions));
+    const auto cellCount = static_cast<std::uint32_t>(grid_.cellCount);
+    const std::uint32_t* rowStarts = grid_.rowStarts();
     std::size_t cell = 0;
-    readIntegers(definition, [&](std::int64_t k, std::int32_t value) {
-      const auto position = static_cast<std::size_t>(k);
-      if (value < 1 || value > grid_.cellCount) {
-        fail("JA(" + std::to_string(k + 1) + ") of the binary grid file names cell " +
-                 std::to_string(value) + ", outside the grid of " +
-                 std::to_string(grid_.cellCount) + " cells",
-             definition.valuesOffset + static_cast<std::uint64_t>(k) * 4);
+    std::size_t rowEnd = rowsKnown ? rowStarts[1] : 0;
+    for (std::size_t position = 0; position < positions;) {
+      const std::size_t wanted = std::min(block, positions - position) * 4;
+      const std::size_t got =
+          cursor_.readAvailable(reinterpret_cast<std::byte*>(values.data()), wanted);
+      // The values before the end of a file cut short are checked first, as they come.
+      const std::size_t count = got / 4;
+      for (std::size_t k = 0; k < count; ++k, ++position) {
+        const std::int32_t value = values[k];
+        // One comparison for both bounds: 0 and below wrap round to above the grid.
+        if (static_cast<std::uint32_t>(value) - 1 >= cellCount) {
+          failOutsideGrid(definition, static_cast<std::int64_t>(position), value);
+        }
+        if constexpr (rowsKnown) {
+          while (rowEnd <= position) rowEnd = rowStarts[++cell + 1];
+        }
+        grid_.setNeighbour(cell, position, value - 1);
       }
-      if (rowsKnown) {
-        while (grid_.rowStart(cell + 1) <= position) ++cell;
-      }
-      grid_.setNeighbour(cell, position, value - 1);
-    });
+      if (got < wanted) endInside(definition);
+    }
+  }
+
+  // Kept out of the loop that reads the neighbours, which its message would make too large to
+  // be put in line.
+  [[noreturn]] __attribute__((noinline, cold)) void failOutsideGrid(const Definition& definition,
+                                                                    std::int64_t k,
+                                                                    std::int32_t value) const {
+    fail("JA(" + std::to_string(k + 1) + ") of the binary grid file names cell " +
+             std::to_string(value) + ", outside the grid of " + std::to_string(grid_.cellCount) +
+             " cells",
+         definition.valuesOffset + static_cast<std::uint64_t>(k) * 4);
   }
 
   // The rows as the accumulation walks them: each active cell's row begins with the cell
   // itself and lists active neighbours in ascending order; removed and pass-through cells have
-  // none.
+  // none. The messages are made by functions of their own, which keeps the loop small.
   void checkRows() {
     const auto cells = static_cast<std::size_t>(grid_.cellCount);
-    const std::uint64_t jaOffset = neighbours_->valuesOffset;
+    const BinaryGrid::Neighbours neighbours = grid_.neighbours();
+    const std::int8_t* domainSigns = domainSigns_.data();
     for (std::size_t cell = 0; cell < cells; ++cell) {
-      const std::size_t first = grid_.rowStart(cell);
-      const std::size_t end = grid_.rowStart(cell + 1);
-      // Made only for a message: a string a cell would cost more than the checks.
-      const auto name = [cell] { return "cell " + std::to_string(cell + 1); };
-      if (domainSigns_[cell] <= 0) {
-        if (end > first) {
-          fail(name() + " is " + (domainSigns_[cell] == 0 ? "removed" : "a pass-through cell") +
-                   " (IDOMAIN " + (domainSigns_[cell] == 0 ? "0" : "below 0") +
-                   ") but has connections in the binary grid file",
-               rows_->valuesOffset + cell * 4);
-        }
+      const std::size_t first = neighbours.rowStart(cell);
+      const std::size_t end = neighbours.rowStart(cell + 1);
+      if (domainSigns[cell] <= 0) {
+        if (end > first) failInactiveWithConnections(cell);
         continue;
       }
-      if (end == first || grid_.neighbour(cell, first) != static_cast<std::int64_t>(cell)) {
-        fail("the connections of active " + name() +
-                 " in the binary grid file do not begin with the cell itself",
-             end == first ? rows_->valuesOffset + cell * 4 : jaOffset + first * 4);
+      if (end == first || neighbours(cell, first) != static_cast<std::int64_t>(cell)) {
+        failRowNotFromTheCell(cell, first, end);
       }
       std::int64_t previous = -1;
       for (std::size_t p = first + 1; p < end; ++p) {
-        const std::int64_t neighbour = grid_.neighbour(cell, p);
+        const std::int64_t neighbour = neighbours(cell, p);
         if (neighbour <= previous || neighbour == static_cast<std::int64_t>(cell) ||
-            domainSigns_[static_cast<std::size_t>(neighbour)] <= 0) {
-          fail("the connections of " + name() + " in the binary grid file name cell " +
-                   std::to_string(neighbour + 1) +
-                   (domainSigns_[static_cast<std::size_t>(neighbour)] <= 0
-                        ? ", which is not active"
-                        : " out of ascending order"),
-               jaOffset + p * 4);
+            domainSigns[static_cast<std::size_t>(neighbour)] <= 0) {
+          failNeighbour(cell, p, neighbour);
         }
         previous = neighbour;
       }
     }
+  }
+
+  [[noreturn]] __attribute__((noinline, cold)) void failInactiveWithConnections(
+      std::size_t cell) const {
+    const bool removed = domainSigns_[cell] == 0;
+    fail("cell " + std::to_string(cell + 1) + " is " +
+             (removed ? "removed" : "a pass-through cell") + " (IDOMAIN " +
+             (removed ? "0" : "below 0") + ") but has connections in the binary grid file",
+         rows_->valuesOffset + cell * 4);
+  }
+
+  [[noreturn]] __attribute__((noinline, cold)) void failRowNotFromTheCell(std::size_t cell,
+                                                                          std::size_t first,
+                                                                          std::size_t end) const {
+    fail("the connections of active cell " + std::to_string(cell + 1) +
+             " in the binary grid file do not begin with the cell itself",
+         end == first ? rows_->valuesOffset + cell * 4 : neighbours_->valuesOffset + first * 4);
+  }
+
+  [[noreturn]] __attribute__((noinline, cold)) void failNeighbour(std::size_t cell,
+                                                                  std::size_t position,
+                                                                  std::int64_t neighbour) const {
+    const bool inactive = domainSigns_[static_cast<std::size_t>(neighbour)] <= 0;
+    fail("the connections of cell " + std::to_string(cell + 1) +
+             " in the binary grid file name cell " + std::to_string(neighbour + 1) +
+             (inactive ? ", which is not active" : " out of ascending order"),
+         neighbours_->valuesOffset + position * 4);
   }
 
   ByteCursor cursor_;
