@@ -92,7 +92,8 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
   });
   termSums_.emplace(zoneRuns_);
   ExchangePartners::Finder partners(highestZone);
-  // The tables' addresses held once: the stores of the marks below (bytes) could alias them.
+  // Over every connection: the zone numbers are read as their own type, and the tables'
+  // addresses once, not at every position.
   const BinaryGrid::Neighbours neighbours = grid.neighbours();
   std::uint8_t* crosses = crossesZones_.data();
   std::uint8_t* attend = attend_.data();

@@ -39,9 +39,8 @@ class BinaryGrid {
     return static_cast<std::int64_t>(cell) + distances_[codes_[position]];
   }
 
-  // The neighbours for a walk over many rows, with the tables' addresses held once: what the
-  // walk writes (bytes may alias anything) would otherwise have them read again at every
-  // position.
+  // The neighbours for a walk over many rows: the tables' addresses are read once, when it is
+  // made, rather than from the grid at every position.
   class Neighbours {
    public:
     explicit Neighbours(const BinaryGrid& grid)
