@@ -40,21 +40,24 @@ void appendCoordinate(std::string& out, double value) {
   out += digits;
 }
 
+// NAME="..": a coordinate as an attribute, NAME with the blank before it where it needs one.
+void appendCoordinateAttribute(std::string& out, std::string_view name, double value) {
+  out += name;
+  out += "=\"";
+  appendCoordinate(out, value);
+  out += '"';
+}
+
 // <line LEADING x1=".." x2=".." y1=".." y2=".." TRAILING/>, each attribute list empty or ending
 // (leading) or starting (trailing) with its blank.
 void appendLine(std::string& out, std::string_view leading, double x1, double x2, double y1,
                 double y2, std::string_view trailing = {}) {
   out += "<line ";
   out += leading;
-  out += "x1=\"";
-  appendCoordinate(out, x1);
-  out += "\" x2=\"";
-  appendCoordinate(out, x2);
-  out += "\" y1=\"";
-  appendCoordinate(out, y1);
-  out += "\" y2=\"";
-  appendCoordinate(out, y2);
-  out += '"';
+  appendCoordinateAttribute(out, "x1", x1);
+  appendCoordinateAttribute(out, " x2", x2);
+  appendCoordinateAttribute(out, " y1", y1);
+  appendCoordinateAttribute(out, " y2", y2);
   out += trailing;
   out += "/>";
 }
@@ -64,11 +67,9 @@ void appendText(std::string& out, std::string_view textClass, double x, double y
                 std::string_view attributes, std::string_view text) {
   out += "<text class=\"";
   out += textClass;
-  out += "\" x=\"";
-  appendCoordinate(out, x);
-  out += "\" y=\"";
-  appendCoordinate(out, y);
   out += '"';
+  appendCoordinateAttribute(out, " x", x);
+  appendCoordinateAttribute(out, " y", y);
   out += attributes;
   out += '>';
   appendHtml(out, text);
