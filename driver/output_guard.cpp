@@ -63,6 +63,13 @@ OutputFile& OutputGuard::createOutput(const std::string& path, const std::string
       }
     }
   }
+  // Every output is claimed as it is created, before any is emptied: one that another run is
+  // writing leaves them all as they were.
+  try {
+    outputs_.back()->claim();
+  } catch (const RunFailure& failure) {
+    refuse(failure);
+  }
   return *outputs_.back();
 }
 

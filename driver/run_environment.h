@@ -12,8 +12,9 @@ namespace varnostelk {
 
 // The files and the console of one run. The program uses the working directory; tests and
 // fuzzers hold the files in memory. On disk an output that is a file the run reads (or another
-// output) is refused as the later of the two is opened, and the outputs keep their earlier
-// content until releaseOutputs().
+// output) is refused as the later of the two is opened, so is one that another run is writing
+// (it stays locked by each run from its creation to the run's end), and the outputs keep their
+// earlier content until releaseOutputs().
 class RunEnvironment : public TextFileOpener {
  public:
   virtual std::unique_ptr<ByteSource> openBytes(const std::string& path, int unit) = 0;

@@ -47,6 +47,20 @@ int unnamedTemporaryFile(const std::string& folder) {
   return descriptor;
 }
 
+// The opens of an output whose file is replaced at every open before it is given up.
+constexpr int maxOpensOfOneOutput = 100;
+
+// A write lock on the whole file however far it grows, taken at once or not at all: 0, or the
+// system's error (EAGAIN or EACCES when another open of the file holds a lock on it).
+int lockWholeFile(int descriptor) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return ::fcntl(descriptor, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path, std::string description, int unit, bool holdBack,
@@ -55,28 +69,56 @@ OutputFile::OutputFile(std::string path, std::string description, int unit, bool
       description_(std::move(description)),
       unit_(unit),
       heldInMemory_(heldInMemory) {
-  struct stat before {};
-  const bool existed = ::stat(path_.c_str(), &before) == 0;
-  // Opened without emptying it: a file that turns out to be one the run reads stays whole. The
-  // open of a FIFO waits for a reader, until a stop signal.
-  stopIfRequested();
-  do {
-    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  } while (descriptor_ < 0 && errno == EINTR && stopSignal() == 0);
-  if (descriptor_ < 0) {
-    stopIfRequested();
-    fail("create", errno);
-  }
-  created_ = !existed;
-  identity_ = regularFileIdentity(descriptor_);
+  open();
   if (!identity_) return;
   held_ = true;
   if (holdBack) return;
   try {
+    claim();
     release();
   } catch (...) {
     ::close(descriptor_);
     throw;
+  }
+}
+
+void OutputFile::open() {
+  for (int attempt = 1;; ++attempt) {
+    struct stat before {};
+    const bool existed = ::stat(path_.c_str(), &before) == 0;
+    // Opened without emptying it: a file that turns out to be one the run reads stays whole.
+    // The open of a FIFO waits for a reader, until a stop signal.
+    stopIfRequested();
+    do {
+      descriptor_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    } while (descriptor_ < 0 && errno == EINTR && stopSignal() == 0);
+    if (descriptor_ < 0) {
+      stopIfRequested();
+      fail("create", errno);
+    }
+    created_ = !existed;
+    identity_ = regularFileIdentity(descriptor_);
+    if (!identity_) return;
+    const int error = lockWholeFile(descriptor_);
+    if (error == EAGAIN || error == EACCES) {
+      lock_ = Lock::heldElsewhere;
+      return;
+    }
+    if (error != 0) {
+      lock_ = Lock::unsupported;
+      return;
+    }
+    lock_ = Lock::own;
+    // A run that gave the file up removes it (or something puts another in its place) while it
+    // still holds the lock: the lock taken after it is on a file no name leads to, which is
+    // opened again. A name that changes at every open is treated as a file another run holds.
+    if (regularFileIdentity(path_) == identity_) return;
+    ::close(descriptor_);
+    descriptor_ = -1;
+    if (attempt == maxOpensOfOneOutput) {
+      lock_ = Lock::heldElsewhere;
+      return;
+    }
   }
 }
 
@@ -132,8 +174,16 @@ bool OutputFile::cutBackTo(std::uint64_t size) {
          ::lseek(descriptor, static_cast<off_t>(size), SEEK_SET) >= 0;
 }
 
+void OutputFile::claim() {
+  if (lock_ != Lock::heldElsewhere) return;
+  fail("write", 0,
+       ": another run is writing it; wait for that run to end, or give " + description_ +
+           " a name of its own");
+}
+
 void OutputFile::release() {
   if (!held_) return;
+  claim();
   held_ = false;
   if (failed_) return;
   // Nothing has been written to the file yet: it is emptied, and filled from its start.
@@ -163,7 +213,8 @@ void OutputFile::abandon() {
   held_ = false;
   failed_ = true;
   dropHeldBytes();
-  if (!created_) return;
+  // A file another run holds is that run's, whoever created it.
+  if (!created_ || lock_ == Lock::heldElsewhere) return;
   // The file the open created, wherever a link led it, and only while it is still that file.
   std::unique_ptr<char, decltype(&std::free)> real(::realpath(path_.c_str(), nullptr), &std::free);
   if (real != nullptr && regularFileIdentity(std::string(real.get())) == identity_) {

@@ -21,6 +21,10 @@ inline constexpr std::size_t heldBytesInMemory = std::size_t{2} << 20;
 // then on bytes go straight to the file. abandon() leaves the file as it was, and removes it
 // when the open created it. A FIFO or a device is written to at once and never emptied. A wait
 // to open or to write (a FIFO that no one reads) ends at a stop signal.
+// A regular file is locked from the open until the file is closed (an open file description
+// lock on the whole file, which network file systems honour as well), so that two runs never
+// write one file at once. A file another run holds is never written, emptied or removed: claim()
+// refuses it. On a file system that has no locks the file is written without one.
 // Failures throw RunFailure "cannot create (or write) <description>: <reason>" naming the unit
 // (none when 0) and the file. After a failed write nothing more is written, or reported.
 class OutputFile {
@@ -37,6 +41,12 @@ class OutputFile {
   // The file's identity when it is a regular file, the only kind a run could lose.
   const std::optional<FileIdentity>& identity() const { return identity_; }
   bool isHeldBack() const { return held_; }
+  // Another run (another open of the file, in this process or any other) holds its lock.
+  bool isLockedElsewhere() const { return lock_ == Lock::heldElsewhere; }
+  // Throws RunFailure "cannot write <description>: another run is writing it; ..." when the
+  // file is locked elsewhere. release() claims the file first; a run claims each output as it
+  // opens it, so that one held elsewhere stops the run before any output is emptied.
+  void claim();
 
   void write(std::string_view bytes);
   // Cuts what the file holds back to its first `size` bytes and goes on writing there; false
@@ -46,6 +56,9 @@ class OutputFile {
   void abandon();
 
  private:
+  enum class Lock { none, own, heldElsewhere, unsupported };
+
+  void open();
   [[noreturn]] void fail(std::string_view verb, int error, std::string_view where = {});
   void hold(std::string_view bytes);
   bool startTemporaryFile();
@@ -57,6 +70,7 @@ class OutputFile {
   int descriptor_ = -1;
   std::optional<FileIdentity> identity_;
   bool created_ = false;
+  Lock lock_ = Lock::none;
   bool held_ = false;
   bool failed_ = false;
   std::size_t heldInMemory_;

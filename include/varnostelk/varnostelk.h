@@ -123,7 +123,10 @@ struct RunOptions {
 // listing and the CSV table, when the options name them), and returns once every record has
 // been read and every time step reported. Whatever stops the run early throws Error (the
 // listing and the table keep what was written before), after every sink's finishRun has been
-// told why. A sink's own failure stops the run the same way.
+// told why. A sink's own failure stops the run the same way. The listing and the table are
+// locked as the program locks its outputs: a run that finds one held by another run (of the
+// program, or of the library in this process or another) throws Error at once and leaves both
+// as they were.
 void runBudget(const BudgetInput& budget, const ZoneInput& zones, const RunOptions& options,
                std::span<StatementSink* const> sinks);
 

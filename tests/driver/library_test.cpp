@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -297,6 +299,11 @@ TEST(Library, AGridFileReadsABudgetFileOfTheNewerLayout) {
   EXPECT_EQ(recorder.statements.front().zone, 1);
 }
 
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // The handler of a signal, as a number to compare.
 std::uintptr_t handlerOf(int signal) {
   struct sigaction action {};
@@ -330,6 +337,52 @@ TEST(Library, ARunOnDiskFilesLeavesTheProcessAsItWas) {
     EXPECT_EQ(handlerOf(signals[i]), before[i]);
   }
   EXPECT_EQ(std::get_new_handler(), newHandlerBefore);
+}
+
+// A second run on the outputs of a run still going, in the same process (a caller's writer
+// starts it at the first time step): it stops with the message of the file it finds held, the
+// first it creates (the table), and leaves the outputs to the first run, which completes as if
+// alone.
+TEST(Library, ARunOnTheOutputsOfAnotherStopsAndLeavesThemToIt) {
+  const std::string budgetPath = scratchPath("held.bud");
+  twoLayerBudget().save(budgetPath);
+  RunOptions options;
+  options.listingFile = scratchPath("held.bal");
+  options.csvFile = scratchPath("held.csv");
+  runBudget(BudgetInput{budgetPath}, ZoneInput::fromArray(threeZoneArray), options, {});
+  const std::string listing = fileBytes(options.listingFile);
+  const std::string table = fileBytes(options.csvFile);
+  std::filesystem::remove(options.listingFile);
+  std::filesystem::remove(options.csvFile);
+
+  class SecondRun final : public StatementSink {
+   public:
+    SecondRun(const std::string& budget, const RunOptions& options)
+        : budget_(budget), options_(options) {}
+    void startTimeStep(const TimeStepIdentity&) override {
+      if (!message.empty()) return;
+      try {
+        runBudget(BudgetInput{budget_}, ZoneInput::fromArray(threeZoneArray), options_, {});
+        message = "no failure";
+      } catch (const Error& failure) {
+        message = failure.what();
+      }
+    }
+    void statement(const BudgetStatement&) override {}
+    std::string message;
+
+   private:
+    std::string budget_;
+    RunOptions options_;
+  } second(budgetPath, options);
+  StatementSink* const sinks[] = {&second};
+  runBudget(BudgetInput{budgetPath}, ZoneInput::fromArray(threeZoneArray), options, sinks);
+  EXPECT_EQ(second.message,
+            "cannot write the CSV file: another run is writing it; wait for that run to end, or "
+            "give the CSV file a name of its own (file " +
+                options.csvFile + ")");
+  EXPECT_EQ(fileBytes(options.listingFile), listing);
+  EXPECT_EQ(fileBytes(options.csvFile), table);
 }
 
 }  // namespace

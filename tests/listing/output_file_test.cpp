@@ -21,6 +21,35 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// An open of `path` of its own holding a lock on the whole file, as another run holds it.
+class LockOfAnotherRun {
+ public:
+  explicit LockOfAnotherRun(const std::string& path)
+      : descriptor_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(descriptor_, F_OFD_SETLK, &lock), 0) << path;
+  }
+  ~LockOfAnotherRun() { ::close(descriptor_); }
+  LockOfAnotherRun(const LockOfAnotherRun&) = delete;
+  LockOfAnotherRun& operator=(const LockOfAnotherRun&) = delete;
+
+ private:
+  int descriptor_;
+};
+
+// Whether an open of `path` holds a lock on it, as another open of the file sees it.
+bool isLocked(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool locked = ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(descriptor);
+  return locked;
+}
+
 // Until it is released a file keeps its earlier content, however much is held (in memory, in a
 // temporary file from the first byte, or from partway); then it holds exactly what was written.
 TEST(OutputFile, AHeldFileKeepsItsEarlierContentUntilItIsReleased) {
@@ -101,11 +130,73 @@ TEST(OutputFile, AFileThatIsNotRegularIsWrittenAtOnce) {
     EXPECT_EQ(std::string(bytes, 8), "at once\n");
     file.abandon();
   }
+  // Not locked: a FIFO that another open holds a lock on is written all the same.
+  {
+    LockOfAnotherRun other(fifo);
+    OutputFile file(fifo, "the CSV file", 0, true);
+    EXPECT_FALSE(file.isLockedElsewhere());
+    file.claim();
+    file.write("still\n");
+    char bytes[16] = {};
+    EXPECT_EQ(::read(reader, bytes, sizeof(bytes)), 6);
+  }
   ::close(reader);
   EXPECT_TRUE(fs::exists(fifo));
   OutputFile null("/dev/null", "the listing file", 13, true);
   EXPECT_FALSE(null.identity());
   null.write("gone\n");
+}
+
+// A regular file is locked from its open to its close, held back or written at once, and
+// whether it was created or replaced.
+TEST(OutputFile, ARegularFileIsLockedUntilItIsClosed) {
+  const std::string replaced = scratchPath("locked.txt");
+  writeFile(replaced, "earlier\n");
+  const std::string created = scratchPath("locked-new.txt");
+  for (const bool holdBack : {true, false}) {
+    for (const std::string& path : {replaced, created}) {
+      SCOPED_TRACE(path + (holdBack ? ", held back" : ""));
+      std::filesystem::remove(created);
+      {
+        OutputFile file(path, "the CSV file", 0, holdBack);
+        EXPECT_TRUE(isLocked(path));
+        EXPECT_FALSE(file.isLockedElsewhere());
+        file.claim();
+        file.write("new\n");
+        file.release();
+        EXPECT_TRUE(isLocked(path));
+      }
+      EXPECT_FALSE(isLocked(path));
+      EXPECT_EQ(readFile(path), "new\n");
+    }
+  }
+}
+
+// A file another run holds is refused (claimed, released, or opened to be written at once)
+// with one message naming it, and left as it was: never emptied, never removed.
+TEST(OutputFile, AFileAnotherRunHoldsIsLeftAsItWas) {
+  const std::string path = scratchPath("held-elsewhere.txt");
+  writeFile(path, "the other run's\n");
+  LockOfAnotherRun other(path);
+  const std::string message =
+      "cannot write the listing file: another run is writing it; wait for that run to end, or "
+      "give the listing file a name of its own (unit 13, file " +
+      path + ")";
+  {
+    OutputFile file(path, "the listing file", 13, true);
+    EXPECT_TRUE(file.isLockedElsewhere());
+    EXPECT_EQ(failureOf([&] { file.claim(); }), message);
+    file.write("never seen\n");
+    EXPECT_EQ(failureOf([&] { file.release(); }), message);
+  }
+  {
+    OutputFile file(path, "the listing file", 13, true);
+    file.write("never seen\n");
+    EXPECT_EQ(failureOf([&] { file.release(); }), message);
+    file.abandon();
+  }
+  EXPECT_EQ(failureOf([&] { OutputFile file(path, "the listing file", 13, false); }), message);
+  EXPECT_EQ(readFile(path), "the other run's\n");
 }
 
 // Where no temporary file can be made, the held bytes stay in memory.
