@@ -10,6 +10,7 @@
 #include "common/grid_size.h"
 #include "common/limits.h"
 #include "common/run_capacities.h"
+#include "common/shown_text.h"
 #include "common/zone_grid.h"
 #include "driver/library_environment.h"
 #include "driver/memory_reserve.h"
@@ -170,6 +171,8 @@ void runBudget(const BudgetInput& budget, const ZoneInput& zones, const RunOptio
   LibraryEnvironment environment;
   runBudget(environment, budget, zones, options, sinks);
 }
+
+std::string termLabelAsText(std::string_view label) { return shownLabel(label); }
 
 // catchStopSignals, stopSignal, guardMappedReads and reserveMemoryForFailures are the program's
 // own (driver/process_setup.cpp, common/stop_request.cpp, budgetfile/mapped_file_source.cpp,

@@ -85,7 +85,7 @@ py::dict columnsOf(FrameColumns& columns, std::size_t compositeCount) {
   result["value"] = columns.valueWhole ? toArray(std::move(columns.wholeValue))
                                        : toArray(std::move(columns.value));
   py::list labels;
-  for (const std::string& label : columns.labels) labels.append(py::bytes(label));
+  for (const std::string& label : columns.labels) labels.append(py::str(label));
   result["labels"] = labels;
   result["composite_rows"] = columns.compositeRows;
   result["composites"] = compositeCount;

@@ -286,7 +286,7 @@ def _frame(columns: dict, composite_names: Sequence[str]) -> pd.DataFrame:
     labels = np.array(
         [
             np.nan if text in _MISSING_TEXTS else text
-            for text in (label.decode("utf-8", "backslashreplace") for label in columns["labels"])
+            for text in columns["labels"]
         ]
         or [""],
         dtype=object,
