@@ -23,6 +23,7 @@
 #include "zones/composite_zone_list.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
+#include "zones/zone_names.h"
 
 namespace varnostelk {
 
@@ -174,8 +175,14 @@ void runBudget(const BudgetInput& budget, const ZoneInput& zones, const RunOptio
 
 std::string termLabelAsText(std::string_view label) { return shownLabel(label); }
 
-// catchStopSignals, stopSignal, guardMappedReads and reserveMemoryForFailures are the program's
-// own (driver/process_setup.cpp, common/stop_request.cpp, budgetfile/mapped_file_source.cpp,
+std::optional<std::string> zoneNameFault(std::int64_t zone, std::string_view name,
+                                         const Capacities& capacities) {
+  return zoneNameFault(zone, name, capacities.maxZoneNumber);
+}
+
+// compositeNameFault is the names file's own (zones/zone_names.cpp); catchStopSignals,
+// stopSignal, guardMappedReads and reserveMemoryForFailures are the program's own
+// (driver/process_setup.cpp, common/stop_request.cpp, budgetfile/mapped_file_source.cpp,
 // driver/memory_reserve.cpp).
 
 }  // namespace varnostelk

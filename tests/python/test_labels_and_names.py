@@ -1,5 +1,6 @@
-"""Labels that are not plain text: the frame shows a label as the program's table and report
-do."""
+"""Labels that are not plain text, and the rules of names: the frame shows a label as the
+program's table and report do, and names given to zone_budget keep the rules of a names file
+(--zone-names), with the program's words."""
 
 import json
 import re
@@ -9,7 +10,9 @@ import pandas as pd
 import pytest
 
 import varnostelk
-from budget_files import record, write, zone_file_text
+from budget_files import record, two_zone_model, write, zone_file_text
+
+ZONES = np.array([[[1, 1, 2], [2, 0, 1]]])
 
 
 def escapes(codes) -> str:
@@ -54,3 +57,76 @@ def test_labels_read_alike_from_the_table_the_report_and_the_frame(tmp_path, run
     # The frame is the table.
     frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
     pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
+
+
+@pytest.fixture
+def model(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    return write(tmp_path / "model.bud", two_zone_model())
+
+
+def test_names_within_the_rules_are_taken(model):
+    long_name = "\u00e9" * 200  # 200 characters, 400 bytes of UTF-8
+    frame = varnostelk.zone_budget(model, ZONES, names={0: "outside", 2: long_name, 25: "far"})
+    assert frame[frame.zone == 2].zone_name.iloc[0] == long_name
+    frame = varnostelk.zone_budget(model, ZONES, names={30: "far"}, max_zones=30)
+    assert frame.zone_name.isna().all()
+
+
+@pytest.mark.parametrize(
+    "names, keywords, message",
+    [
+        ({26: "far"}, {}, "names: zone 26 is outside 0 to 25"),
+        ({31: "far"}, {"max_zones": 30}, "names: zone 31 is outside 0 to 30"),
+        ({-1: "below"}, {}, "names: zone -1 is outside 0 to 25"),
+        ({np.int64(1): " \t "}, {}, "names: zone 1 has no name"),
+        ({1: ""}, {}, "names: zone 1 has no name"),
+        ({2: "x" * 201}, {}, "names: the name of zone 2 has 201 characters; a name has at most 200"),
+    ],
+    ids=["above 25", "above max_zones", "negative", "blank", "empty", "201 characters"],
+)
+def test_names_a_names_file_refuses_are_refused(model, names, keywords, message):
+    with pytest.raises(varnostelk.Error) as raised:
+        varnostelk.zone_budget(model, ZONES, names=names, **keywords)
+    assert str(raised.value) == message
+
+
+def test_a_zone_number_beyond_64_bits_is_outside_the_zones(model):
+    with pytest.raises(varnostelk.Error, match="is outside 0 to 25"):
+        varnostelk.zone_budget(model, ZONES, names={2**70: "far"})
+
+
+def test_names_are_refused_in_the_programs_words(model, run_program):
+    write(model.parent / "model.zon", zone_file_text(ZONES))
+    write(model.parent / "names.txt", "2 " + "x" * 201 + "\n")
+    program = run_program("model.bud", "model.zon",
+                          ["--report", "r.html", "--zone-names", "names.txt"])
+    assert program.status == 1
+    with pytest.raises(varnostelk.Error) as raised:
+        varnostelk.zone_budget(model, ZONES, names={2: "x" * 201})
+    fault = str(raised.value).removeprefix("names: ")
+    assert program.message.startswith(fault + ': "2 xxx')
+
+
+@pytest.mark.parametrize(
+    "name, message",
+    [
+        ("3", 'the composite zone "3" is named like a zone number'),
+        (" 07 ", 'the composite zone " 07 " is named like a zone number'),
+        ("-1", 'the composite zone "-1" is named like a zone number'),
+        ("", 'the composite zone "" has no name'),
+        ("  ", 'the composite zone "  " has no name'),
+        ("y" * 201, "has 201 characters; a name has at most 200"),
+    ],
+    ids=["a number", "a number with blanks and a zero", "negative", "empty", "blank", "long"],
+)
+def test_composites_named_like_a_zone_number_or_not_at_all_are_refused(model, name, message):
+    with pytest.raises(varnostelk.Error) as raised:
+        varnostelk.zone_budget(model, ZONES, {"upper": [1], name: [1, 2]})
+    assert str(raised.value).startswith("composites: ")
+    assert message in str(raised.value)
+
+
+def test_composites_may_have_names_that_hold_digits(model):
+    frame = varnostelk.zone_budget(model, ZONES, {"A1": [1], "1A": [2], "3.5": [1, 2]})
+    assert frame.drop_duplicates(["kind", "zone"]).zone.tolist()[-3:] == ["A1", "1A", "3.5"]
