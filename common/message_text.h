@@ -6,9 +6,9 @@
 
 namespace varnostelk {
 
-// Input text as it is shown in an error message: in double quotes, bytes outside printable
-// ASCII (and the backslash) as \xNN, and no more than `maxShown` characters of it followed by
-// "...".
+// Input text as it is shown in an error message: in double quotes, its bytes as the outputs
+// show a label (appendShownBytes: bytes outside printable ASCII, and the backslash, as \xNN),
+// no more than `maxShown` bytes of it followed by "...".
 std::string quotedForMessage(std::string_view text, std::size_t maxShown = 40);
 
 // A file name as an error message shows it: whole and unquoted, its control bytes (codes 0-31

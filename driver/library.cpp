@@ -10,6 +10,7 @@
 #include "common/grid_size.h"
 #include "common/limits.h"
 #include "common/run_capacities.h"
+#include "common/shown_text.h"
 #include "common/zone_grid.h"
 #include "driver/library_environment.h"
 #include "driver/memory_reserve.h"
@@ -22,6 +23,7 @@
 #include "zones/composite_zone_list.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
+#include "zones/zone_names.h"
 
 namespace varnostelk {
 
@@ -171,8 +173,16 @@ void runBudget(const BudgetInput& budget, const ZoneInput& zones, const RunOptio
   runBudget(environment, budget, zones, options, sinks);
 }
 
-// catchStopSignals, stopSignal, guardMappedReads and reserveMemoryForFailures are the program's
-// own (driver/process_setup.cpp, common/stop_request.cpp, budgetfile/mapped_file_source.cpp,
+std::string termLabelAsText(std::string_view label) { return shownLabel(label); }
+
+std::optional<std::string> zoneNameFault(std::int64_t zone, std::string_view name,
+                                         const Capacities& capacities) {
+  return zoneNameFault(zone, name, capacities.maxZoneNumber);
+}
+
+// compositeNameFault is the names file's own (zones/zone_names.cpp); catchStopSignals,
+// stopSignal, guardMappedReads and reserveMemoryForFailures are the program's own
+// (driver/process_setup.cpp, common/stop_request.cpp, budgetfile/mapped_file_source.cpp,
 // driver/memory_reserve.cpp).
 
 }  // namespace varnostelk

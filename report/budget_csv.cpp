@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/shown_text.h"
 #include "report/statement_rows.h"
 
 namespace varnostelk {
@@ -24,12 +25,6 @@ void appendShortestOf(std::string& out, Real value) {
 
 std::string_view directionText(FlowDirection direction) {
   return direction == FlowDirection::in ? "in" : "out";
-}
-
-std::string_view withoutPaddingBlanks(std::string_view label) {
-  const std::size_t first = label.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return label.substr(first, label.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -97,7 +92,9 @@ void BudgetCsv::addRow(std::string_view direction, std::string_view term, std::s
 }
 
 void BudgetCsv::addTerm(FlowDirection direction, std::string_view label, double value) {
-  addRow(directionText(direction), withoutPaddingBlanks(label), "", value);
+  shownLabel_.clear();
+  appendShownLabel(shownLabel_, label);
+  addRow(directionText(direction), shownLabel_, "", value);
 }
 
 void BudgetCsv::addExchange(FlowDirection direction, std::int32_t partner, double value) {

@@ -37,7 +37,7 @@ class BudgetCsv final : public StatementSink {
 
   // The rows one by one: a page's start, then its numbers.
   void startPage(PageKind kind, std::string_view zone);
-  // A term line; the label loses its padding blanks.
+  // A term line; the label is written as shownLabel shows it.
   void addTerm(FlowDirection direction, std::string_view label, double value);
   void addExchange(FlowDirection direction, std::int32_t partner, double value);
   void addTotal(FlowDirection direction, double value);
@@ -53,6 +53,7 @@ class BudgetCsv final : public StatementSink {
   std::string timeStepFields_;  // stress_period,time_step,total_time,
   std::string pageFields_;      // kind,zone,
   std::string rows_;
+  std::string shownLabel_;  // of the term row being added
 };
 
 // The shortest decimal text that reads back to the same value; nan, inf and -inf otherwise.

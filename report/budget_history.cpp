@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "common/shown_text.h"
+
 namespace varnostelk {
 
 bool FlowSeries::anyFlow(std::size_t steps) const {
@@ -27,12 +29,6 @@ FlowSeriesPair& PageHistory::term(std::string_view label) {
   return terms.emplace_back();
 }
 
-std::string_view trimmedLabel(std::string_view label) {
-  const std::size_t first = label.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return label.substr(first, label.find_last_not_of(' ') - first + 1);
-}
-
 void BudgetHistory::startTimeStep(std::int32_t stressPeriod, std::int32_t timeStep,
                                   std::optional<StoredTime> totalTime) {
   open_ = TimeStepName{stressPeriod, timeStep, totalTime};
@@ -53,7 +49,9 @@ void BudgetHistory::startPage(PageKind kind, std::string_view zone) {
 
 void BudgetHistory::addTerm(FlowDirection direction, std::string_view label, double value) {
   if (current_ == nullptr) return;
-  current_->term(trimmedLabel(label)).of(direction).add(finished_.size(), value);
+  shownLabel_.clear();
+  appendShownLabel(shownLabel_, label);
+  current_->term(shownLabel_).of(direction).add(finished_.size(), value);
 }
 
 void BudgetHistory::addExchange(FlowDirection direction, std::int32_t partner, double value) {

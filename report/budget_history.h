@@ -40,7 +40,7 @@ struct FlowSeriesPair {
 struct PageHistory {
   PageKind kind = PageKind::zone;
   std::string zone;                     // the number, or the composite zone's letter
-  std::vector<std::string> termLabels;  // without padding blanks, in the order first seen
+  std::vector<std::string> termLabels;  // as shownLabel shows them, in the order first seen
   std::vector<FlowSeriesPair> terms;    // one per label
   std::map<std::int32_t, FlowSeriesPair> exchanges;  // by partner zone
   FlowSeriesPair totals;
@@ -86,9 +86,7 @@ class BudgetHistory {
   std::optional<TimeStepName> open_;
   std::map<std::pair<PageKind, std::string>, PageHistory> pages_;
   PageHistory* current_ = nullptr;
+  std::string shownLabel_;  // of the term being added
 };
-
-// The label without its padding blanks, as the budget table writes it.
-std::string_view trimmedLabel(std::string_view label);
 
 }  // namespace varnostelk

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/utf8_text.h"
 #include "listing/number_format.h"
 #include "report/budget_csv.h"
 
@@ -16,40 +17,13 @@ std::string_view trimmedBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool isContinuation(unsigned char c) { return c >= 0x80 && c <= 0xBF; }
-
-// The length of the valid UTF-8 sequence at the start of `text`, 0 when there is none.
-std::size_t utf8Length(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t index = 1; index < length; ++index) {
-    if (!isContinuation(static_cast<unsigned char>(text[index]))) return 0;
-  }
-  const auto second = static_cast<unsigned char>(text[1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-    return 0;
-  }
-  return length;
-}
-
 }  // namespace
 
 void appendHtml(std::string& out, std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto c = static_cast<unsigned char>(text[at]);
     if (c >= 0x80) {
-      const std::size_t length = utf8Length(text.substr(at));
+      const std::size_t length = utf8SequenceLength(text.substr(at));
       if (length > 0) {
         out.append(text.substr(at, length));
         at += length;

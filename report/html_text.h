@@ -6,8 +6,8 @@
 namespace varnostelk {
 
 // Text as HTML shows it, in element content and in attribute values: &, <, >, " and ' as
-// character references; bytes that are not valid UTF-8 as the characters of the same code, so
-// that a label of the budget file shows as a reader of it in Latin-1 would see it.
+// character references; bytes that are not valid UTF-8 (of a zone name or a file name; labels
+// come as shownLabel shows them) as the characters of the same code, as Latin-1 reads them.
 void appendHtml(std::string& out, std::string_view text);
 std::string html(std::string_view text);
 

@@ -2,40 +2,13 @@
 
 #include <cmath>
 
+#include "common/shown_text.h"
+#include "common/utf8_text.h"
 #include "report/budget_csv.h"
-#include "report/budget_history.h"
 
 namespace varnostelk {
 
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t index = 2; index < length; ++index) {
-    if (byte(index) < 0x80 || byte(index) > 0xBF) return 0;
-  }
-  return length;
-}
 
 void appendCodeEscape(std::string& out, unsigned char code) {
   static constexpr char hex[] = "0123456789abcdef";
@@ -138,7 +111,9 @@ void ReportDataBlock::addRow(std::string_view direction, std::string_view term,
 }
 
 void ReportDataBlock::addTerm(FlowDirection direction, std::string_view label, double value) {
-  addRow(directionText(direction), trimmedLabel(label), "null", value);
+  shownLabel_.clear();
+  appendShownLabel(shownLabel_, label);
+  addRow(directionText(direction), shownLabel_, "null", value);
 }
 
 void ReportDataBlock::addExchange(FlowDirection direction, std::int32_t partner, double value) {

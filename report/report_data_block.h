@@ -45,13 +45,15 @@ class ReportDataBlock {
   std::string pageFields_;      // "kind","zone",
   std::string openRows_;        // the rows of the time step being reported
   std::string rows_;            // the rows of the finished time steps, each ending in ","
+  std::string shownLabel_;      // of the term row being added
   std::size_t openRowCount_ = 0;
   std::size_t rowCount_ = 0;
 };
 
 // `text` as a JSON string in double quotes. Valid UTF-8 stays as it is; control characters,
 // quotes, backslashes and "<" are escaped; a byte that is not part of valid UTF-8 is written
-// as the character of the same code (\u00XX), as a reader of the CSV in Latin-1 sees it.
+// as the character of the same code (\u00XX), as Latin-1 reads it. Labels come to it as
+// shownLabel shows them, so that they are the CSV table's.
 void appendJsonString(std::string& out, std::string_view text);
 // A number as a JSON value: the shortest text that reads back to it, or "nan", "inf", "-inf"
 // in quotes.

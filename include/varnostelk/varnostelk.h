@@ -135,6 +135,25 @@ void runBudget(const BudgetInput& budget, const ZoneInput& zones, const RunOptio
 // numbers and its valid composite zones, ready for ZoneInput::fromArray. Throws Error.
 ZoneArray readZoneFile(const std::string& zoneFile, const Capacities& capacities = {});
 
+// A label of the budget file (a budget term's, or the name of the package or model that gives
+// the term in a budget file of the newer layout) as the program's budget table, its report and
+// the Python package show it, for a writer that wants to show labels the same way: without the
+// blanks that pad it on either side, each printable ASCII character (codes 32 to 126) but the
+// backslash as it is, and every other byte, the backslash included, as \xNN with two
+// upper-case hexadecimal digits ("\xFF"). A statement's labels are the file's bytes, as the
+// listing shows them.
+std::string termLabelAsText(std::string_view label);
+
+// The rules of the names a front end shows beside zone numbers, those of the program's names
+// file (--zone-names): what keeps `zone` and `name` from naming a zone, or nothing. The zone
+// lies in 0 to capacities.maxZoneNumber; the name is not blank and has at most 200 characters
+// (a UTF-8 sequence counts one).
+std::optional<std::string> zoneNameFault(std::int64_t zone, std::string_view name,
+                                         const Capacities& capacities = {});
+// The same for the name a front end gives a composite zone (a run names them A, B, C, ...),
+// which also must not read as a zone number (digits with an optional sign).
+std::optional<std::string> compositeNameFault(std::string_view name);
+
 // What the program does for its own runs, for a caller that wants the same; each affects the
 // whole process, and none is undone.
 //

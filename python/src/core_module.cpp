@@ -85,7 +85,7 @@ py::dict columnsOf(FrameColumns& columns, std::size_t compositeCount) {
   result["value"] = columns.valueWhole ? toArray(std::move(columns.wholeValue))
                                        : toArray(std::move(columns.value));
   py::list labels;
-  for (const std::string& label : columns.labels) labels.append(py::bytes(label));
+  for (const std::string& label : columns.labels) labels.append(py::str(label));
   result["labels"] = labels;
   result["composite_rows"] = columns.compositeRows;
   result["composites"] = compositeCount;
@@ -198,6 +198,33 @@ py::tuple readZones(const py::bytes& zoneFile, std::optional<std::int32_t> maxZo
   return py::make_tuple(grid, zones.composites);
 }
 
+// A name from Python as the library takes names: its UTF-8 bytes (a lone surrogate as the
+// three bytes that stand for it, which are no UTF-8).
+std::string nameBytes(const py::str& name) {
+  PyObject* encoded = PyUnicode_AsEncodedString(name.ptr(), "utf-8", "surrogatepass");
+  if (encoded == nullptr) throw py::error_already_set();
+  return std::string(py::reinterpret_steal<py::bytes>(encoded));
+}
+
+// The names of a names file and of composite zones follow the library's rules; the message of
+// a name it refuses, or None.
+py::object zoneNameFaultOf(const py::int_& zone, const py::str& name,
+                           std::optional<std::int32_t> maxZones) {
+  int overflow = 0;
+  long long number = PyLong_AsLongLongAndOverflow(zone.ptr(), &overflow);
+  if (number == -1 && PyErr_Occurred()) throw py::error_already_set();
+  // A number beyond 64 bits is outside every range of zones, as the nearest 64-bit one is.
+  if (overflow != 0) number = overflow > 0 ? INT64_MAX : INT64_MIN;
+  const auto fault =
+      zoneNameFault(number, nameBytes(name), capacitiesOf(std::nullopt, maxZones, std::nullopt));
+  return fault ? py::object(text(*fault)) : py::object(py::none());
+}
+
+py::object compositeNameFaultOf(const py::str& name) {
+  const auto fault = compositeNameFault(nameBytes(name));
+  return fault ? py::object(text(*fault)) : py::object(py::none());
+}
+
 }  // namespace
 
 }  // namespace varnostelk::python
@@ -215,6 +242,9 @@ PYBIND11_MODULE(_core, module) {
              py::arg("max_zones") = py::none(), py::arg("max_terms") = py::none(),
              py::arg("real_bytes") = py::none(), py::arg("grid") = py::none());
   module.def("read_zone_file", &readZones, py::arg("path"), py::arg("max_zones") = py::none());
+  module.def("zone_name_fault", &zoneNameFaultOf, py::arg("zone"), py::arg("name"),
+             py::arg("max_zones") = py::none());
+  module.def("composite_name_fault", &compositeNameFaultOf, py::arg("name"));
   module.def("composite_name", [](std::size_t index) {
     // Composite zones are named by the letters of the alphabet, A for the first; a run has at
     // most 25.

@@ -5,6 +5,8 @@
 #include <limits>
 #include <system_error>
 
+#include "varnostelk/varnostelk.h"
+
 namespace varnostelk::python {
 
 namespace {
@@ -36,12 +38,6 @@ double asWritten(float number) {
   double read = 0.0;
   std::from_chars(text, written.ptr, read);
   return read;
-}
-
-std::string_view withoutPaddingBlanks(std::string_view label) {
-  const std::size_t first = label.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return label.substr(first, label.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -106,7 +102,7 @@ void FrameColumns::statement(const BudgetStatement& page) {
   // The labels of the page's terms once, for both sections.
   termCodes_.clear();
   for (const TermFlow& flow : page.terms) {
-    termCodes_.push_back(labelCode(withoutPaddingBlanks(flow.label)));
+    termCodes_.push_back(labelCode(termLabelAsText(flow.label)));
   }
 
   for (std::size_t t = 0; t < page.terms.size(); ++t) {

@@ -41,8 +41,8 @@ class FrameColumns final : public StatementSink {
   std::vector<double> partner;     // NaN except on exchange rows
   std::vector<double> value;
 
-  // The texts of the `term` column: labels without their padding blanks, and the names of the
-  // rows that are not terms.
+  // The texts of the `term` column: labels as the CSV table writes them (termLabelAsText), and
+  // the names of the rows that are not terms.
   std::vector<std::string> labels;
 
   // While every total time, and every value, is written as a whole number: those numbers.

@@ -111,7 +111,7 @@ def zone_budget(
         if not isinstance(grid, (str, os.PathLike)):
             raise TypeError(f"grid: the path of a binary grid file, not {type(grid).__name__}")
         options["grid"] = os.fsencode(grid)
-    zone_names = _zone_names(names)
+    zone_names = _zone_names(names, options.get("max_zones"))
     if isinstance(zones, (str, bytes, os.PathLike)):
         if composites is not None:
             raise TypeError("composites go with an array of zones; a zone file names its own")
@@ -231,6 +231,9 @@ def _composite_members(composites, zones: np.ndarray) -> Tuple[List[List[int]], 
     for name, zone_numbers in composites.items():
         if not isinstance(name, str):
             raise TypeError(f"composites: the name {name!r} is not text")
+        fault = _core.composite_name_fault(name)
+        if fault is not None:
+            raise Error(f"composites: {fault}")
         if isinstance(zone_numbers, (str, bytes)) or not isinstance(
             zone_numbers, (Sequence, np.ndarray)
         ):
@@ -286,7 +289,7 @@ def _frame(columns: dict, composite_names: Sequence[str]) -> pd.DataFrame:
     labels = np.array(
         [
             np.nan if text in _MISSING_TEXTS else text
-            for text in (label.decode("utf-8", "backslashreplace") for label in columns["labels"])
+            for text in columns["labels"]
         ]
         or [""],
         dtype=object,
@@ -306,7 +309,8 @@ def _frame(columns: dict, composite_names: Sequence[str]) -> pd.DataFrame:
     return pd.DataFrame(data, columns=list(COLUMNS), copy=False)
 
 
-def _zone_names(names) -> Optional[Dict[int, str]]:
+def _zone_names(names, max_zones: Optional[int]) -> Optional[Dict[int, str]]:
+    """The names checked by the rules of a names file (--zone-names)."""
     if names is None:
         return None
     if not isinstance(names, Mapping):
@@ -317,6 +321,9 @@ def _zone_names(names) -> Optional[Dict[int, str]]:
             raise TypeError(f"names: the zone number {number!r} is not a whole number")
         if not isinstance(name, str):
             raise TypeError(f"names: the name of zone {number} is not text")
+        fault = _core.zone_name_fault(int(number), name, max_zones)
+        if fault is not None:
+            raise Error(f"names: {fault}")
         checked[int(number)] = name
     return checked
 

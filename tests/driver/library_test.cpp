@@ -202,6 +202,21 @@ TEST(Library, CompositeZonesInMemoryKeepTheirMembersAsAZoneFileDoes) {
   EXPECT_EQ(members, (std::vector<std::vector<std::int32_t>>{{3, 1}, {2}}));
 }
 
+// A front end shows labels and checks names by the program's own rules.
+TEST(Library, FrontEndsShowLabelsAndCheckNamesAsTheProgramDoes) {
+  EXPECT_EQ(termLabelAsText("   CONSTANT HEAD"), "CONSTANT HEAD");
+  EXPECT_EQ(termLabelAsText(std::string("  A\\B\xFF\0", 7)), "A\\x5CB\\xFF\\x00");
+  EXPECT_EQ(zoneNameFault(3, "river"), std::nullopt);
+  EXPECT_EQ(zoneNameFault(26, "far"), "zone 26 is outside 0 to 25");
+  Capacities capacities;
+  capacities.maxZoneNumber = 30;
+  EXPECT_EQ(zoneNameFault(26, "far", capacities), std::nullopt);
+  EXPECT_EQ(zoneNameFault(2, std::string(201, 'x')),
+            "the name of zone 2 has 201 characters; a name has at most 200");
+  EXPECT_EQ(compositeNameFault("aquifers"), std::nullopt);
+  EXPECT_NE(compositeNameFault("12"), std::nullopt);
+}
+
 TEST(Library, AFailureCarriesItsUnitFileAndOffset) {
   LibraryRun attempt;
   const std::string bytes = twoLayerBudget().bytes();

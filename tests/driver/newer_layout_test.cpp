@@ -335,6 +335,28 @@ TEST(NewerLayoutRun, ExchangeIsATermByItsNameFollowedByItsConstantHeadPart) {
       << run.listing;
 }
 
+// The names of packages and exchanges are the terms' labels: the table shows their bytes as it
+// shows every label, the listing as the file holds them.
+TEST(NewerLayoutRun, PackageAndExchangeNamesShowAsLabelsDo) {
+  const GridFileContents grid = structuredGrid(1, 1, 2);
+  NewerBudgetFileWriter budget(2, 1, 1);
+  budget.writeCellValues(1, 1, "STO-SS", std::vector<double>{0.0, 0.0});
+  budget.writePackageList(1, 1, "WEL", "MODEL", "WEL\xFF\\1", {}, {{1, 1, {-1.5}}});
+  budget.writeExchange(1, 1, "MODEL", "EXG\tWEST", "OTHER", {{2, 7, {4.0}}});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 2, {1}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_NE(run.table.find("1,1,1,zone,1,out,WEL\\xFF\\x5C1,,1.5\n"), std::string::npos)
+      << run.table;
+  EXPECT_NE(run.table.find("1,1,1,zone,1,in,EXG\\x09WEST,,4\n"), std::string::npos) << run.table;
+  EXPECT_NE(run.listing.find("                         WEL\xFF\\1 =    0.0000    \r\n"),
+            std::string::npos)
+      << run.listing;
+  EXPECT_NE(run.listing.find("                          EXG\tWEST =    4.0000    \r\n"),
+            std::string::npos)
+      << run.listing;
+}
+
 TEST(NewerLayoutRun, MoreTermsThanSlotsStopsTheRunAtTheRecord) {
   const GridFileContents grid = structuredGrid(1, 1, 1);
   NewerBudgetFileWriter budget(1, 1, 1);

@@ -56,15 +56,30 @@ TEST_F(ProgramReport, AReportThatCannotBeCreatedOrWrittenStopsTheRun) {
 }
 
 TEST_F(ProgramReport, ABadNamesFileLeavesEveryFileAsItWas) {
-  put("names.txt", "1 river\nriver 2\n");
-  put("M2.BAL", earlierFile);
-  put("report.html", earlierFile);
-  EXPECT_EQ(run("--report report.html --zone-names names.txt"), 1);
-  EXPECT_EQ(get("stderr.txt"),
-            "varnostelk: the line does not start with a zone number: \"river 2\"; a line holds a "
-            "zone number and a name (file names.txt, line 2)\n");
-  EXPECT_EQ(get("M2.BAL"), earlierFile);
-  EXPECT_EQ(get("report.html"), earlierFile);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"1 river\nriver 2\n",
+       "the line does not start with a zone number: \"river 2\"; a line holds a zone number and a "
+       "name (file names.txt, line 2)"},
+      // Five such names made a page of 9 MB.
+      {"1 river\n2 " + std::string(100000, 'w') + "\n",
+       "the name of zone 2 has 100000 characters; a name has at most 200: \"2 " +
+           std::string(58, 'w') +
+           "\"...; a line holds a zone number and a name (file names.txt, "
+           "line 2)"},
+      {"\xEF\xBB\xBF# names\n1 river\n",
+       "the file begins with a UTF-8 byte-order mark (the bytes EF BB BF), which is no part of a "
+       "number: save it as plain text without the mark (file names.txt, line 1)"},
+  };
+  for (const auto& [names, message] : cases) {
+    SCOPED_TRACE(message);
+    put("names.txt", names);
+    put("M2.BAL", earlierFile);
+    put("report.html", earlierFile);
+    EXPECT_EQ(run("--report report.html --zone-names names.txt"), 1);
+    EXPECT_EQ(get("stderr.txt"), "varnostelk: " + message + "\n");
+    EXPECT_EQ(get("M2.BAL"), earlierFile);
+    EXPECT_EQ(get("report.html"), earlierFile);
+  }
 }
 
 // A report named like a file of the run, or an output named like the zone names file, would
