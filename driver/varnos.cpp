@@ -28,6 +28,7 @@
 #include "common/stop_request.h"
 #include "common/zone_grid.h"
 #include "driver/machine_memory.h"
+#include "driver/named_file_mistakes.h"
 #include "driver/process_setup.h"
 #include "driver/program_version.h"
 #include "listing/edit_layout.h"
@@ -148,13 +149,7 @@ class Run {
     } catch (const RunFailure& failure) {
       // A file of the newer layout fails in the older ones: the message names the option that
       // reads it.
-      if (looksLikeNewerLayout(*budgetFile)) {
-        throw fileFailureAtOffset(
-            "the budget file is of the newer layout (8-byte reals, connection flows given with a "
-            "binary grid file, lists naming model and package); name its binary grid file with "
-            "--grid FILE",
-            budgetFileUnit, settings_.budgetFile, 0);
-      }
+      if (auto told = newerLayoutWithoutGridFile(*budgetFile, settings_)) throw *told;
       if (auto told = withLookOfBudgetFile(failure, *budgetFile, realBytes)) throw *told;
       throw;
     }
@@ -172,7 +167,11 @@ class Run {
   int executeWithGridFile(ByteSource& budgetFile) {
     std::unique_ptr<ByteSource> gridFile =
         gridFile_ ? std::move(gridFile_) : environment_.openBytes(settings_.gridFile, gridFileUnit);
+    // A file named in the other's place, or a budget file of another kind, is told before
+    // either is read.
+    refuseBudgetFileOfGridRun(budgetFile, *gridFile, settings_);
     writeFileName(" The binary grid file is:", settings_.gridFile);
+    refuseGridFileOfGridRun(*gridFile, settings_);
     const BinaryGrid grid = readBinaryGridFile(*gridFile);
     NewerBudgetReader reader(budgetFile);
     if (!reader.readRecord()) reportEmptyBudgetFile(reader.offset());
@@ -279,6 +278,11 @@ class Run {
       // Its sizes, read from text, are no grid: the text is what is wrong.
       case BudgetFileLook::text:
         return fileFailureAtOffset(note, budgetFileUnit, settings_.budgetFile, 0);
+      case BudgetFileLook::binaryGridFile:
+        return fileFailureAtOffset(note +
+                                       ": name it with --grid FILE, and the budget file the "
+                                       "simulator saved with it with --budget FILE",
+                                   budgetFileUnit, settings_.budgetFile, 0);
       case BudgetFileLook::eightByteReals:
         return added(note + ", which --real-bytes 8 reads");
       case BudgetFileLook::fourByteReals:
