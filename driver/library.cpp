@@ -126,11 +126,20 @@ ZoneArray readZoneFile(const std::string& zoneFile, const Capacities& capacities
 
 void runBudget(RunEnvironment& environment, const BudgetInput& budget, const ZoneInput& zones,
                const RunOptions& options, std::span<StatementSink* const> sinks) {
-  // The command line lets through no other width; a caller's is refused before any file is
-  // touched, and the sinks learn it as they learn any other failure.
+  // The command line lets through no other width, nor 4 with a grid file (the reals of the
+  // newer layout are 8 bytes wide); a caller's is refused before any file is touched, and the
+  // sinks learn it as they learn any other failure.
+  std::string refusal;
   if (budget.realBytes != 0 && budget.realBytes != 4 && budget.realBytes != 8) {
-    const Error refused("the width of the budget file's reals is " +
-                        std::to_string(budget.realBytes) + " bytes, not 4 or 8 (0: from the file)");
+    refusal = "the width of the budget file's reals is " + std::to_string(budget.realBytes) +
+              " bytes, not 4 or 8 (0: from the file)";
+  } else if (budget.realBytes == 4 && !budget.gridFile.empty()) {
+    refusal =
+        "the width of the budget file's reals is 4 bytes, but a budget file read with a binary "
+        "grid file (the newer layout) has 8-byte reals only (give 8 or 0)";
+  }
+  if (!refusal.empty()) {
+    const Error refused(refusal);
     for (StatementSink* sink : sinks) sink->finishRun(RunEnd{false, false, refused.what()});
     throw refused;
   }

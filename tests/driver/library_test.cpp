@@ -295,6 +295,27 @@ TEST(Library, AGridFileReadsABudgetFileOfTheNewerLayout) {
   EXPECT_EQ(recorder.complete, true);
   ASSERT_FALSE(recorder.statements.empty());
   EXPECT_EQ(recorder.statements.front().zone, 1);
+
+  // Its reals are 8 bytes wide: 8 reads it as 0 does, 4 is refused before any file is opened.
+  budget.realBytes = 8;
+  StatementRecorder eight;
+  StatementSink* const eightSinks[] = {&eight};
+  runBudget(budget, ZoneInput::fromArray(oneZone), RunOptions{}, eightSinks);
+  EXPECT_EQ(eight.statements.size(), recorder.statements.size());
+  budget = BudgetInput{"none.cbc"};
+  budget.gridFile = "none.grb";
+  budget.realBytes = 4;
+  StatementRecorder four;
+  StatementSink* const fourSinks[] = {&four};
+  try {
+    runBudget(budget, ZoneInput::fromArray(oneZone), RunOptions{}, fourSinks);
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "the width of the budget file's reals is 4 bytes, but a budget file read with a "
+                 "binary grid file (the newer layout) has 8-byte reals only (give 8 or 0)");
+    EXPECT_EQ(four.message, failure.what());
+  }
 }
 
 // The handler of a signal, as a number to compare.
