@@ -17,9 +17,9 @@
 #include "driver/program_version.h"
 #include "driver/run_environment.h"
 #include "driver/varnos.h"
-#include "textin/free_format.h"
 #include "varnostelk/varnostelk.h"
 #include "zones/composite_zone_list.h"
+#include "zones/grid_line.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
 
@@ -76,8 +76,7 @@ std::string_view libraryVersion() { return programVersion; }
 ZoneArray readZoneFile(TextFileOpener& opener, const std::string& zoneFile,
                        const Capacities& capacities) {
   auto file = opener.openText(zoneFile, zoneFileUnit);
-  std::array<std::int32_t, 3> sizes{0, 0, 0};
-  readFreeFormat(*file, sizes);
+  const std::array<std::int32_t, 3> sizes = readGridLine(*file, nullptr);
   const std::int64_t cells = std::int64_t{sizes[0]} * sizes[1] * sizes[2];
   const std::string grid = std::to_string(sizes[0]) + " layers, " + std::to_string(sizes[1]) +
                            " rows and " + std::to_string(sizes[2]) + " columns";

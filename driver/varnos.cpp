@@ -39,8 +39,8 @@
 #include "report/listing_pages.h"
 #include "report/statement_fan_out.h"
 #include "report/subpr.h"
-#include "textin/free_format.h"
 #include "zones/composite_zone_list.h"
+#include "zones/grid_line.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
 #include "zones/zone_names.h"
@@ -193,6 +193,7 @@ class Run {
     writeFree(*listing_);
     writeLayout(*listing_, gridLine, {grid.layers, grid.rows, grid.columns});
     gridSource_ = "the binary grid file";
+    vertexGrid_ = grid.kind == GridKind::vertex;
     if (grid.cellCount > settings_.capacities.maxCells) {
       throw fileFailureAtOffset("grid of " + std::to_string(grid.cellCount) +
                                     " cells exceeds the limit of " +
@@ -376,8 +377,8 @@ class Run {
         zoneFile_ ? std::move(zoneFile_) : environment_.openText(settings_.zoneFile, zoneFileUnit);
     writeFileName(" The zone file is:", settings_.zoneFile);
 
-    std::array<std::int32_t, 3> sizes{0, 0, 0};
-    readFreeFormat(*zoneFile, sizes);
+    const ExpectedGrid expected{grid_.layers, grid_.rows, grid_.columns, gridSource_, vertexGrid_};
+    const std::array<std::int32_t, 3> sizes = readGridLine(*zoneFile, &expected);
     if (sizes[0] != grid_.layers || sizes[1] != grid_.rows || sizes[2] != grid_.columns) {
       throw fileFailureAtLine("the zone file is for a grid of " + std::to_string(sizes[0]) +
                                   " layers, " + std::to_string(sizes[1]) + " rows and " +
@@ -515,6 +516,7 @@ class Run {
   GridSize grid_;
   // What fixed the grid, as the zone file's check names it.
   std::string gridSource_ = "the budget file";
+  bool vertexGrid_ = false;
 };
 
 }  // namespace

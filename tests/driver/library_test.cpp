@@ -139,6 +139,19 @@ TEST(Library, AZoneFileReadAloneGivesItsArrayAndComposites) {
   Capacities more;
   more.maxZoneNumber = 30;
   EXPECT_EQ(readZoneFile(environment, "M2.ZON", more).zones, (std::vector<std::int32_t>{30, 30}));
+
+  // A grid line of two numbers is told as in a run, without a grid to compare.
+  environment.files["M2.ZON"] = "1 2\nCONSTANT           1\n";
+  try {
+    readZoneFile(environment, "M2.ZON", Capacities{});
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "the first line of the zone file holds 2 numbers, \"1 2\", where the grid takes "
+                 "three: layers, rows and columns; reading on for the third, line 2 gives: "
+                 "free-format value \"CONSTANT\" is not a whole number (unit 10, file M2.ZON, "
+                 "line 1)");
+  }
 }
 
 TEST(Library, ZonesInMemoryMeetTheChecksOfAZoneFile) {
