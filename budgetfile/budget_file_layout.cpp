@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 #include "budgetfile/budget_file_format.h"
 #include "budgetfile/budget_record.h"
@@ -21,6 +22,8 @@ using budgetFileFormat::headerBytes;
 using budgetFileFormat::integerBytes;
 using budgetFileFormat::valueNameBytes;
 constexpr std::int32_t markedHeaderLength = headerBytes;
+// Records looked at for one that only the older layouts hold.
+constexpr int olderRecordsLookedAt = 64;
 
 // Offsets and lengths worked out from a record's counts: counts up to 2^31 of entries with up
 // to 2^31 values of 8 bytes do not fit 64 bits.
@@ -67,6 +70,7 @@ struct HeaderCounts {
   std::int32_t rows = 0;
   std::int32_t layerCount = 0;
   bool printableLabel = false;
+  TermLabel label{};
 
   bool hasGrid() const { return columns > 0 && rows > 0 && layerCount != 0; }
   std::int64_t layers() const { return layerCount < 0 ? -std::int64_t{layerCount} : layerCount; }
@@ -79,14 +83,15 @@ HeaderCounts countsOf(const NumberPeek& peek, const std::byte* bytes) {
   const BudgetRecordHeader header = decodeRecordHeader(bytes, peek.bigEndian());
   const bool printable = std::all_of(header.termLabel.begin(), header.termLabel.end(),
                                      [](char c) { return c >= 0x20 && c <= 0x7e; });
-  return {header.timeStep, header.stressPeriod, header.columnCount,
-          header.rowCount, header.layerCount,   printable};
+  return {header.timeStep,   header.stressPeriod, header.columnCount, header.rowCount,
+          header.layerCount, printable,           header.termLabel};
 }
 
 // A record as a reader with reals of `realBytes` bytes takes it: its header's counts and where
 // it ends.
 struct RecordExtent {
   HeaderCounts counts;
+  std::int32_t storageForm = 0;
   Extent end = 0;
 };
 
@@ -116,6 +121,7 @@ RecordFit recordAt(const NumberPeek& peek, Extent offset, std::uint64_t realByte
     const auto form = peek.intAt(position);
     if (!form || !isStorageForm(*form)) return RecordFit::faulty;
     storageForm = *form;
+    record.storageForm = storageForm;
     position += budgetFileFormat::compactHeaderBytes(realBytes);
   }
   std::int64_t valuesPerEntry = 1;
@@ -146,7 +152,8 @@ RecordFit recordAt(const NumberPeek& peek, Extent offset, std::uint64_t realByte
 // the same grid with a printable label, or the end of the file (after fewer bytes than a header
 // with 4-byte reals, whose reading ignores them; exactly, with 8-byte reals). What follows the
 // second header is not looked at: a file cut there still shows how it was written.
-bool startsAs(const ByteSource& file, bool bigEndian, std::uint64_t realBytes) {
+bool startsAs(const ByteSource& file, bool bigEndian, std::uint64_t realBytes,
+              bool secondRecordNeeded = false) {
   const NumberPeek peek(file, bigEndian);
   RecordExtent first;
   if (recordAt(peek, 0, realBytes, nullptr, first) != RecordFit::wellFormed ||
@@ -155,7 +162,9 @@ bool startsAs(const ByteSource& file, bool bigEndian, std::uint64_t realBytes) {
   }
   std::array<std::byte, headerBytes> header;
   const std::size_t present = peek.bytesAt(first.end, header.data(), header.size());
-  if (present < header.size()) return realBytes == 4 || present == 0;
+  if (present < header.size()) {
+    return !secondRecordNeeded && (realBytes == 4 || present == 0);
+  }
   const HeaderCounts second = countsOf(peek, header.data());
   return second.sameGridAs(first.counts) && second.printableLabel;
 }
@@ -236,7 +245,24 @@ bool beginsWithText(const ByteSource& file, std::string& start) {
   return text;
 }
 
+// The first header line of a binary grid file: "GRID DIS" and the rest of the kind, blank
+// padded to its 50 bytes, the last a line feed (a file cut short keeps what it has).
+constexpr std::string_view gridHeaderStart = "GRID DIS";
+constexpr std::size_t gridHeaderLineBytes = 50;
+
+std::optional<std::string> gridHeaderOf(const ByteSource& file) {
+  std::array<char, gridHeaderLineBytes> bytes;
+  const std::size_t present =
+      file.readAt(0, reinterpret_cast<std::byte*>(bytes.data()), bytes.size());
+  std::string_view line(bytes.data(), present);
+  if (!line.starts_with(gridHeaderStart)) return std::nullopt;
+  line = line.substr(0, line.find('\n'));
+  line = line.substr(0, line.find_last_not_of(' ') + 1);
+  return std::string(line);
+}
+
 BudgetFileLook look(const ByteSource& file, int realBytesRead) {
+  if (gridHeaderOf(file)) return BudgetFileLook::binaryGridFile;
   std::string start;
   if (beginsWithText(file, start)) return BudgetFileLook::text;
   if (fitsRecordMarkers(file, false)) return BudgetFileLook::recordMarkers;
@@ -278,17 +304,15 @@ std::string budgetFileLookNote(BudgetFileLook look, const ByteSource& file) {
   switch (look) {
     case BudgetFileLook::asRead:
       return "";
-    case BudgetFileLook::text: {
-      std::string start;
-      try {
-        beginsWithText(file, start);
-      } catch (const RunFailure&) {
-      }
+    case BudgetFileLook::binaryGridFile:
+      return "the file is a binary grid file (it begins with " +
+             quotedForMessage(binaryGridFileHeader(file).value_or("GRID DIS")) +
+             "), not a budget file";
+    case BudgetFileLook::text:
       return "the file does not look like a budget file: it begins with text (" +
-             quotedForMessage(start, 36) +
+             quotedForMessage(textAtStart(file).value_or(""), 36) +
              "), where a budget file begins with the binary header of its first record (were "
              "the budget file and the zone file swapped?)";
-    }
     case BudgetFileLook::fourByteReals:
       return "read with 4-byte reals, the start of the file is well formed: it looks like a "
              "budget file written with 4-byte reals";
@@ -313,6 +337,58 @@ std::string budgetFileLookNote(BudgetFileLook look, const ByteSource& file) {
   return "the file looks like a budget file written " + written +
          "; this program reads budget files without record markers, in little-endian byte "
          "order, with 4-byte or 8-byte reals";
+}
+
+std::optional<std::string> binaryGridFileHeader(const ByteSource& file) {
+  try {
+    return gridHeaderOf(file);
+  } catch (const RunFailure&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> textAtStart(const ByteSource& file) {
+  try {
+    std::string start;
+    if (beginsWithText(file, start)) return start;
+  } catch (const RunFailure&) {
+  }
+  return std::nullopt;
+}
+
+std::optional<OlderLayoutStart> olderLayoutStart(const ByteSource& file,
+                                                 bool (*olderLayoutLabel)(const TermLabel&)) {
+  try {
+    const NumberPeek peek(file, false);
+    RecordExtent first;
+    const auto start = [&](int realBytes) {
+      return OlderLayoutStart{realBytes, first.counts.columns, first.counts.rows,
+                              first.counts.layers()};
+    };
+    if (startsAs(file, false, 4, true)) {
+      recordAt(peek, 0, 4, nullptr, first);
+      return start(4);
+    }
+    if (!startsAs(file, false, 8, true)) return std::nullopt;
+    // Records of 8-byte values with a compact header are laid out as in the newer layout: one
+    // that only the older layout holds must come among the first few dozen.
+    Extent offset = 0;
+    for (int k = 0; k < olderRecordsLookedAt; ++k) {
+      RecordExtent record;
+      if (recordAt(peek, offset, 8, k == 0 ? nullptr : &first.counts, record) !=
+          RecordFit::wellFormed) {
+        break;
+      }
+      if (k == 0) first = record;
+      if (record.storageForm != static_cast<std::int32_t>(StorageForm::compactGrid) ||
+          olderLayoutLabel(record.counts.label)) {
+        return start(8);
+      }
+      offset = record.end;
+    }
+  } catch (const RunFailure&) {
+  }
+  return std::nullopt;
 }
 
 }  // namespace varnostelk

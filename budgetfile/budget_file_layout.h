@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "budgetfile/budget_record.h"
 #include "budgetfile/byte_source.h"
 
 namespace varnostelk {
@@ -21,6 +24,7 @@ int decideRealBytes(const ByteSource& file);
 // What the start of a budget file looks like, for the message of a run that failed reading it.
 enum class BudgetFileLook {
   asRead,          // nothing else fits better than the reading that failed
+  binaryGridFile,  // it begins with the header line of a binary grid file ("GRID DIS")
   fourByteReals,   // read with 8-byte reals, it reads with 4-byte reals
   eightByteReals,  // read with 4-byte reals, it reads with 8-byte reals
   text,            // its first header's bytes are text: a zone file, say
@@ -30,15 +34,40 @@ enum class BudgetFileLook {
   bigEndianDoublePrecision,
 };
 
-// Looked for in this order: text (where the first header would be), record markers, the other
-// precision, big-endian numbers of either precision. A precision fits when the file starts as a
-// budget file with it: its first record well formed with a printable label, then the header of
-// a second record of the same grid with a printable label, or the end of the file. The other
-// precision is named only where the one read does not fit as well.
+// Looked for in this order: the header line of a binary grid file, text (where the first header
+// would be), record markers, the other precision, big-endian numbers of either precision. A
+// precision fits when the file starts as a budget file with it: its first record well formed with a
+// printable label, then the header of a second record of the same grid with a printable label, or
+// the end of the file. The other precision is named only where the one read does not fit as well.
 BudgetFileLook lookOfBudgetFile(const ByteSource& file, int realBytesRead);
 
 // What the message of a failed run adds for a file of that look; empty for asRead. Names no
 // option of the program: the caller says how to read the file another way.
 std::string budgetFileLookNote(BudgetFileLook look, const ByteSource& file);
+
+// The first header line of a binary grid file ("GRID DIS", "GRID DISV", ...) when the file
+// begins with one; nothing otherwise, or when the file cannot be read at its start.
+std::optional<std::string> binaryGridFileHeader(const ByteSource& file);
+
+// The start of a file whose first bytes, as many as a record header takes, are text (after a
+// UTF-8 byte-order mark, if there is one); nothing otherwise.
+std::optional<std::string> textAtStart(const ByteSource& file);
+
+// How a file starts as a budget file of the older layouts, in little-endian order: the size of
+// its reals and the grid of its first record. With 4-byte reals: its first two records well
+// formed, of one grid, with printable labels. With 8-byte reals, whose records of values with
+// a compact header are laid out as those of the newer layout, so too, and among its first few
+// dozen records one that only the older layouts hold: of a storage form other than 1, or with
+// a label that `olderLayoutLabel` holds for (constant head, flows across the cell faces).
+// Nothing for any other file, and for a file of one record. A budget file of the newer layout
+// may start so too: tell it apart first (looksLikeNewerLayout).
+struct OlderLayoutStart {
+  int realBytes = 4;
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+  std::int64_t layers = 0;
+};
+std::optional<OlderLayoutStart> olderLayoutStart(const ByteSource& file,
+                                                 bool (*olderLayoutLabel)(const TermLabel&));
 
 }  // namespace varnostelk

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "common/limits.h"
 #include "common/message_text.h"
@@ -37,12 +38,45 @@ double loadReal(const std::byte* bytes) {
 
 // The counts of a record header of the newer layout at `offset` that matter here.
 struct RecordShape {
+  std::array<char, headerBytes + 4> raw{};  // the header and the storage form
   std::int32_t a = 0;
   std::int32_t b = 0;
   std::int32_t c = 0;
   std::int32_t form = 0;
+  // Form 6: the four names, where they begin, and the entry count.
+  std::array<RecordName, 4> names{};
+  unsigned __int128 namesAt = 0;
+  std::int32_t entries = 0;
   unsigned __int128 end = 0;
+
+  std::string_view label() const { return {raw.data() + 8, 16}; }
 };
+
+bool printable(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+}
+
+std::string_view trimmedName(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string_view nameText(const RecordName& name) { return {name.data(), name.size()}; }
+
+// What no budget file of the older layouts holds: a list naming model and package (form 6,
+// with a label and names of text), or the connection flows ("FLOW-JA-FACE" of one value per
+// connection, whose dimensions are (NJA, 1, -1)). A record of the older layouts that is damaged
+// may give any other dimensions.
+bool onlyOfTheNewerLayout(const RecordShape& record) {
+  if (!printable(record.label())) return false;
+  if (record.form == 6) {
+    return std::all_of(record.names.begin(), record.names.end(),
+                       [](const RecordName& name) { return printable(nameText(name)); }) &&
+           !trimmedName(nameText(record.names[0])).empty();
+  }
+  return trimmedName(record.label()) == "FLOW-JA-FACE" && record.b == 1 && record.c == -1;
+}
 
 // The record at `offset` read in the newer layout, or nothing when the bytes there are no such
 // record (a time step or stress period below 1, a layer count that is not negative, a storage
@@ -50,15 +84,15 @@ struct RecordShape {
 std::optional<RecordShape> newerRecordAt(const ByteSource& file, unsigned __int128 offset) {
   if (offset > (std::uint64_t{1} << 62)) return std::nullopt;
   const auto at = static_cast<std::uint64_t>(offset);
-  std::array<std::byte, headerBytes + 4> raw{};
-  if (file.readAt(at, raw.data(), raw.size()) < raw.size()) return std::nullopt;
   RecordShape shape;
-  const std::int32_t timeStep = loadInt(raw.data());
-  const std::int32_t stressPeriod = loadInt(raw.data() + 4);
-  shape.a = loadInt(raw.data() + 24);
-  shape.b = loadInt(raw.data() + 28);
-  shape.c = loadInt(raw.data() + 32);
-  shape.form = loadInt(raw.data() + headerBytes);
+  auto* raw = reinterpret_cast<std::byte*>(shape.raw.data());
+  if (file.readAt(at, raw, shape.raw.size()) < shape.raw.size()) return std::nullopt;
+  const std::int32_t timeStep = loadInt(raw);
+  const std::int32_t stressPeriod = loadInt(raw + 4);
+  shape.a = loadInt(raw + 24);
+  shape.b = loadInt(raw + 28);
+  shape.c = loadInt(raw + 32);
+  shape.form = loadInt(raw + headerBytes);
   if (timeStep < 1 || stressPeriod < 1 || shape.a < 0 || shape.b < 0 || shape.c >= 0) {
     return std::nullopt;
   }
@@ -70,6 +104,12 @@ std::optional<RecordShape> newerRecordAt(const ByteSource& file, unsigned __int1
     return shape;
   }
   if (shape.form != 6) return std::nullopt;
+  shape.namesAt = data;
+  auto* names = reinterpret_cast<std::byte*>(shape.names.data());
+  if (file.readAt(static_cast<std::uint64_t>(data), names, sizeof shape.names) <
+      sizeof shape.names) {
+    return std::nullopt;
+  }
   std::array<std::byte, 4> count{};
   const unsigned __int128 valuesAt = data + 4 * nameBytes;
   if (file.readAt(static_cast<std::uint64_t>(valuesAt), count.data(), 4) < 4) return std::nullopt;
@@ -81,6 +121,7 @@ std::optional<RecordShape> newerRecordAt(const ByteSource& file, unsigned __int1
   if (file.readAt(static_cast<std::uint64_t>(entriesAt), count.data(), 4) < 4) return std::nullopt;
   const std::int32_t entries = loadInt(count.data());
   if (entries < 0) return std::nullopt;
+  shape.entries = entries;
   shape.end = entriesAt + 4 +
               static_cast<unsigned __int128>(entries) *
                   (8 + 8 * static_cast<unsigned __int128>(valuesPerEntry));
@@ -99,18 +140,29 @@ bool looksLikeNewerLayout(const ByteSource& file) {
     for (int k = 0; k < recordsLookedAt; ++k) {
       const std::optional<RecordShape> record = newerRecordAt(file, offset);
       if (!record) return false;
-      if (!first) first = record;
-      // A list naming model and package, or a record of other dimensions than the first (the
-      // connection flows): no budget file of the older layouts has either.
-      if (record->form == 6 || record->a != first->a || record->b != first->b ||
-          record->c != first->c) {
-        return true;
-      }
+      if (onlyOfTheNewerLayout(*record)) return true;
       offset = record->end;
     }
     return false;
   } catch (const RunFailure&) {
     return false;
+  }
+}
+
+std::optional<PackageBudgetFile> packageBudgetFileOf(const ByteSource& file) {
+  try {
+    const std::optional<RecordShape> first = newerRecordAt(file, 0);
+    if (!first || first->form != 6 || !onlyOfTheNewerLayout(*first)) return std::nullopt;
+    const std::string_view model = trimmedName(nameText(first->names[0]));
+    const std::string_view owner = trimmedName(nameText(first->names[1]));
+    if (owner.empty() || owner == model || first->a != first->entries || first->b != 1 ||
+        first->c != -1) {
+      return std::nullopt;
+    }
+    return PackageBudgetFile{std::string(owner), std::string(model),
+                             static_cast<std::uint64_t>(first->namesAt) + nameBytes};
+  } catch (const RunFailure&) {
+    return std::nullopt;
   }
 }
 

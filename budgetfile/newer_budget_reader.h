@@ -46,10 +46,22 @@ struct NewerListEntry {
 // Whether the file begins as a budget file of the newer layout: its first records read as
 // records of that layout (storage form 1 or 6, 8-byte reals, time step and stress period of at
 // least 1) up to one that no budget file of the older layouts holds: a list naming model and
-// package (form 6), or values of other dimensions than the first record's (connection flows).
-// Looks at a few dozen records at most, with reads at offsets; a file that cannot be read so
-// does not.
+// package (form 6), or the connection flows ("FLOW-JA-FACE" of dimensions NJA, 1, -1). Records
+// of other dimensions alone are no sign of it: a damaged file of the older layouts with 8-byte
+// reals has them. Looks at a few dozen records at most, with reads at offsets; a file that
+// cannot be read so does not.
 bool looksLikeNewerLayout(const ByteSource& file);
+
+// A package's own budget file (of a stream, lake, well, unsaturated-zone or mover package): of
+// the newer layout, but about the package's features, not the model's cells. Its first record
+// is a list whose first owner (the second name) is the package, not the model (the first name),
+// and whose dimensions are its entry count, 1 and -1.
+struct PackageBudgetFile {
+  std::string package;
+  std::string model;
+  std::uint64_t packageNameOffset = 0;  // of the package's name in the first record
+};
+std::optional<PackageBudgetFile> packageBudgetFileOf(const ByteSource& file);
 
 // Reads a budget file of the newer layout (unit 12): every record a 36-byte header and a
 // 28-byte second header (the storage form, then three 8-byte time values); form 1 a list of

@@ -186,6 +186,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     const std::string problem = option->store(commandLine.settings, value);
     if (!problem.empty()) return usageError("option " + shownName + ": " + problem);
   }
+  // The reals of the newer layout are 8 bytes wide: 8 says what --grid reads, 4 cannot be.
+  if (!commandLine.settings.gridFile.empty() && commandLine.settings.realBytes == 4) {
+    return usageError(
+        "option --real-bytes: a budget file read with --grid (the newer layout) has 8-byte reals "
+        "only, so 4 cannot be; leave out --real-bytes");
+  }
   // The names show nowhere but in the report.
   if (!commandLine.settings.zoneNamesFile.empty() && commandLine.settings.reportFile.empty()) {
     return usageError(

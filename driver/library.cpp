@@ -18,9 +18,9 @@
 #include "driver/program_version.h"
 #include "driver/run_environment.h"
 #include "driver/varnos.h"
-#include "textin/free_format.h"
 #include "varnostelk/varnostelk.h"
 #include "zones/composite_zone_list.h"
+#include "zones/grid_line.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
 #include "zones/zone_names.h"
@@ -78,8 +78,7 @@ std::string_view libraryVersion() { return programVersion; }
 ZoneArray readZoneFile(TextFileOpener& opener, const std::string& zoneFile,
                        const Capacities& capacities) {
   auto file = opener.openText(zoneFile, zoneFileUnit);
-  std::array<std::int32_t, 3> sizes{0, 0, 0};
-  readFreeFormat(*file, sizes);
+  const std::array<std::int32_t, 3> sizes = readGridLine(*file, nullptr);
   const std::int64_t cells = std::int64_t{sizes[0]} * sizes[1] * sizes[2];
   const std::string grid = std::to_string(sizes[0]) + " layers, " + std::to_string(sizes[1]) +
                            " rows and " + std::to_string(sizes[2]) + " columns";
@@ -128,11 +127,20 @@ ZoneArray readZoneFile(const std::string& zoneFile, const Capacities& capacities
 
 void runBudget(RunEnvironment& environment, const BudgetInput& budget, const ZoneInput& zones,
                const RunOptions& options, std::span<StatementSink* const> sinks) {
-  // The command line lets through no other width; a caller's is refused before any file is
-  // touched, and the sinks learn it as they learn any other failure.
+  // The command line lets through no other width, nor 4 with a grid file (the reals of the
+  // newer layout are 8 bytes wide); a caller's is refused before any file is touched, and the
+  // sinks learn it as they learn any other failure.
+  std::string refusal;
   if (budget.realBytes != 0 && budget.realBytes != 4 && budget.realBytes != 8) {
-    const Error refused("the width of the budget file's reals is " +
-                        std::to_string(budget.realBytes) + " bytes, not 4 or 8 (0: from the file)");
+    refusal = "the width of the budget file's reals is " + std::to_string(budget.realBytes) +
+              " bytes, not 4 or 8 (0: from the file)";
+  } else if (budget.realBytes == 4 && !budget.gridFile.empty()) {
+    refusal =
+        "the width of the budget file's reals is 4 bytes, but a budget file read with a binary "
+        "grid file (the newer layout) has 8-byte reals only (give 8 or 0)";
+  }
+  if (!refusal.empty()) {
+    const Error refused(refusal);
     for (StatementSink* sink : sinks) sink->finishRun(RunEnd{false, false, refused.what()});
     throw refused;
   }

@@ -28,6 +28,7 @@
 #include "common/stop_request.h"
 #include "common/zone_grid.h"
 #include "driver/machine_memory.h"
+#include "driver/named_file_mistakes.h"
 #include "driver/process_setup.h"
 #include "driver/program_version.h"
 #include "listing/edit_layout.h"
@@ -38,8 +39,8 @@
 #include "report/listing_pages.h"
 #include "report/statement_fan_out.h"
 #include "report/subpr.h"
-#include "textin/free_format.h"
 #include "zones/composite_zone_list.h"
+#include "zones/grid_line.h"
 #include "zones/incomp.h"
 #include "zones/izread.h"
 #include "zones/zone_names.h"
@@ -148,13 +149,7 @@ class Run {
     } catch (const RunFailure& failure) {
       // A file of the newer layout fails in the older ones: the message names the option that
       // reads it.
-      if (looksLikeNewerLayout(*budgetFile)) {
-        throw fileFailureAtOffset(
-            "the budget file is of the newer layout (8-byte reals, connection flows given with a "
-            "binary grid file, lists naming model and package); name its binary grid file with "
-            "--grid FILE",
-            budgetFileUnit, settings_.budgetFile, 0);
-      }
+      if (auto told = newerLayoutWithoutGridFile(*budgetFile, settings_)) throw *told;
       if (auto told = withLookOfBudgetFile(failure, *budgetFile, realBytes)) throw *told;
       throw;
     }
@@ -172,7 +167,11 @@ class Run {
   int executeWithGridFile(ByteSource& budgetFile) {
     std::unique_ptr<ByteSource> gridFile =
         gridFile_ ? std::move(gridFile_) : environment_.openBytes(settings_.gridFile, gridFileUnit);
+    // A file named in the other's place, or a budget file of another kind, is told before
+    // either is read.
+    refuseBudgetFileOfGridRun(budgetFile, *gridFile, settings_);
     writeFileName(" The binary grid file is:", settings_.gridFile);
+    refuseGridFileOfGridRun(*gridFile, settings_);
     const BinaryGrid grid = readBinaryGridFile(*gridFile);
     NewerBudgetReader reader(budgetFile);
     if (!reader.readRecord()) reportEmptyBudgetFile(reader.offset());
@@ -194,6 +193,7 @@ class Run {
     writeFree(*listing_);
     writeLayout(*listing_, gridLine, {grid.layers, grid.rows, grid.columns});
     gridSource_ = "the binary grid file";
+    vertexGrid_ = grid.kind == GridKind::vertex;
     if (grid.cellCount > settings_.capacities.maxCells) {
       throw fileFailureAtOffset("grid of " + std::to_string(grid.cellCount) +
                                     " cells exceeds the limit of " +
@@ -279,6 +279,11 @@ class Run {
       // Its sizes, read from text, are no grid: the text is what is wrong.
       case BudgetFileLook::text:
         return fileFailureAtOffset(note, budgetFileUnit, settings_.budgetFile, 0);
+      case BudgetFileLook::binaryGridFile:
+        return fileFailureAtOffset(note +
+                                       ": name it with --grid FILE, and the budget file the "
+                                       "simulator saved with it with --budget FILE",
+                                   budgetFileUnit, settings_.budgetFile, 0);
       case BudgetFileLook::eightByteReals:
         return added(note + ", which --real-bytes 8 reads");
       case BudgetFileLook::fourByteReals:
@@ -372,8 +377,8 @@ class Run {
         zoneFile_ ? std::move(zoneFile_) : environment_.openText(settings_.zoneFile, zoneFileUnit);
     writeFileName(" The zone file is:", settings_.zoneFile);
 
-    std::array<std::int32_t, 3> sizes{0, 0, 0};
-    readFreeFormat(*zoneFile, sizes);
+    const ExpectedGrid expected{grid_.layers, grid_.rows, grid_.columns, gridSource_, vertexGrid_};
+    const std::array<std::int32_t, 3> sizes = readGridLine(*zoneFile, &expected);
     if (sizes[0] != grid_.layers || sizes[1] != grid_.rows || sizes[2] != grid_.columns) {
       throw fileFailureAtLine("the zone file is for a grid of " + std::to_string(sizes[0]) +
                                   " layers, " + std::to_string(sizes[1]) + " rows and " +
@@ -511,6 +516,7 @@ class Run {
   GridSize grid_;
   // What fixed the grid, as the zone file's check names it.
   std::string gridSource_ = "the budget file";
+  bool vertexGrid_ = false;
 };
 
 }  // namespace

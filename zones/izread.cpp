@@ -127,7 +127,15 @@ class ZoneArrayInput {
   void readLayer(std::int32_t layer, std::size_t firstCell) {
     const std::string controlLine = nextZoneFileLine("control record", layer);
     const std::int64_t controlLineNumber = zoneFile_.lineNumber();
-    const ZoneArrayControlRecord record = readZoneArrayControlRecord(controlLine, zoneFile_);
+    const ZoneArrayControlRecord record = [&] {
+      try {
+        return readZoneArrayControlRecord(controlLine, zoneFile_);
+      } catch (const RunFailure& failure) {
+        const std::string hint = freeStyleControlRecordHint(controlLine);
+        if (hint.empty()) throw;
+        throw RunFailure(failure.description() + hint, failure.place());
+      }
+    }();
     LineSource* rowSource = &zoneFile_;
     switch (record.kind()) {
       case ZoneArrayMethod::constant:
@@ -144,7 +152,8 @@ class ZoneArrayInput {
         throw fileFailureAtLine("layer " + std::to_string(layer) +
                                     ": columns 1-10 of the control record hold " +
                                     quotedForMessage(std::string_view(controlLine).substr(0, 10)) +
-                                    ", which is none of CONSTANT, INTERNAL and EXTERNAL",
+                                    ", which is none of CONSTANT, INTERNAL and EXTERNAL" +
+                                    freeStyleControlRecordHint(controlLine),
                                 zoneFile_.unit(), zoneFile_.name(), controlLineNumber);
     }
     readRows(layer, record, firstCell, rowSource, controlLineNumber);

@@ -25,6 +25,11 @@ struct ZoneArrayControlRecord {
 ZoneArrayControlRecord readZoneArrayControlRecord(std::string_view line,
                                                   const LineSource& zoneFile);
 
+// What the message of a control record typed in free style adds, a keyword followed within
+// columns 1-10 by more ("CONSTANT 1", "INTERNAL (15I3)"): where the fields go, and for a
+// CONSTANT layer the record as it would stand. Empty for any other method field.
+std::string freeStyleControlRecordHint(std::string_view line);
+
 // Small letters a-z made capitals, the text moved left past its leading blanks and padded with
 // blanks to its length again.
 std::string normaliseZoneArrayMethod(std::string_view field);

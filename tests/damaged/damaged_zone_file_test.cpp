@@ -315,6 +315,67 @@ INSTANTIATE_TEST_SUITE_P(
              " rows.zon" + std::string(72, ' '), " The file was opened successfully.",
              " Zone Array for layer  1 will be read using format: (3I2)" + std::string(15, ' '),
              " " + std::string(71, '-')}},
+        // The grid line is one read of three numbers, which goes on over the lines after it.
+        DamagedZoneCase{"GridLineOfTwoNumbers",
+                        "2 3\nCONSTANT           1\n",
+                        {},
+                        "the first line of the zone file holds 2 numbers, \"2 3\", where the grid "
+                        "takes three: layers, rows and columns (for the grid of the budget file, "
+                        "\"1 2 3\"); reading on for the third, line 2 gives: free-format value "
+                        "\"CONSTANT\" is not a whole number (unit 10, file M2.ZON, line 1)",
+                        {}},
+        DamagedZoneCase{"GridLineOfOneNumberAlone",
+                        "6 \n",
+                        {},
+                        "the first line of the zone file holds 1 number, \"6\", where the grid "
+                        "takes three: layers, rows and columns (for the grid of the budget file, "
+                        "\"1 2 3\"); reading on for the second and third: the file ends after 1 of "
+                        "3 values of a free-format read (unit 10, file M2.ZON, line 1)",
+                        {}},
+        // The control record is read in fixed columns.
+        DamagedZoneCase{"ConstantInFreeStyle",
+                        "1 2 3\nCONSTANT 1\n",
+                        {},
+                        "layer 1: columns 1-10 of the control record hold \"CONSTANT 1\", which "
+                        "is none of CONSTANT, INTERNAL and EXTERNAL: the control record is read in "
+                        "fixed columns, with the keyword alone in columns 1-10 and the zone "
+                        "number of a CONSTANT layer in columns 11-20 (\"CONSTANT           1\") "
+                        "(unit 10, file M2.ZON, line 2)",
+                        {}},
+        DamagedZoneCase{"ConstantInFreeStyleInSmallLetters",
+                        "1 2 3\nconstant 12345\n",
+                        {},
+                        "layer 1: columns 1-10 of the control record hold \"constant 1\", which "
+                        "is none of CONSTANT, INTERNAL and EXTERNAL: the control record is read in "
+                        "fixed columns, with the keyword alone in columns 1-10 and the zone "
+                        "number of a CONSTANT layer in columns 11-20 (\"constant       12345\") "
+                        "(unit 10, file M2.ZON, line 2)",
+                        {}},
+        DamagedZoneCase{"InternalInFreeStyle",
+                        "1 2 3\nINTERNAL (3I2)\n 1 1 1\n 1 1 1\n",
+                        {},
+                        "integer field in columns 11-20 holds \"3I2)\", which is not a whole "
+                        "number: the control record is read in fixed columns, with the keyword "
+                        "alone in columns 1-10, the row layout in columns 21-40 and the echo flag "
+                        "in columns 41-50 (unit 10, file M2.ZON, line 2)",
+                        {}},
+        DamagedZoneCase{"InternalInFreeStyleWithTheEchoFlag",
+                        "1 2 3\nINTERNAL 0\n 1 1 1\n 1 1 1\n",
+                        {},
+                        "layer 1: columns 1-10 of the control record hold \"INTERNAL 0\", which "
+                        "is none of CONSTANT, INTERNAL and EXTERNAL: the control record is read in "
+                        "fixed columns, with the keyword alone in columns 1-10, the row layout in "
+                        "columns 21-40 and the echo flag in columns 41-50 (unit 10, file M2.ZON, "
+                        "line 2)",
+                        {}},
+        DamagedZoneCase{"ExternalInFreeStyleWithAWordInAField",
+                        "1 2 3\nEXTERNAL rows.zon\n",
+                        {},
+                        "integer field in columns 11-20 holds \"ows.zon\", which is not a whole "
+                        "number: the control record is read in fixed columns, with the keyword "
+                        "alone in columns 1-10, the row layout in columns 21-40 and the echo flag "
+                        "in columns 41-50 (unit 10, file M2.ZON, line 2)",
+                        {}},
         DamagedZoneCase{
             "ZoneArrayNameCutAtItsField",
             "1 2 3\nEXTERNAL\n" + longName + "\n",
@@ -357,6 +418,18 @@ TEST(OddButValidZoneFile, HugeRepeatCountsFillOneRowEach) {
   EXPECT_EQ(beforeReports(result.listing), linesBeforeZoneInput(gridLine) +
                                                lines(layerFromZoneFile) + echoHeader +
                                                crlfLines({"   1   1  1  1", "   2   2  2  2"}));
+}
+
+// The grid line is one free-format read: spread over lines, or with its numbers after a blank
+// line, it reads as on one line, and the run is the same.
+TEST(OddButValidZoneFile, GridLineSpreadOverLinesReadsAsOnOne) {
+  const RunResult oneLine = runWithZones("1 2 3\nCONSTANT           1\n");
+  ASSERT_EQ(oneLine.status, 0) << oneLine.errors;
+  for (const std::string gridLines : {"1\n2\n3\n", "1 2\n3 9 9\n", "\n1 2 3\n", "1,2,\n3\n"}) {
+    const RunResult result = runWithZones(gridLines + "CONSTANT           1\n");
+    EXPECT_EQ(result.status, 0) << gridLines << ": " << result.errors;
+    EXPECT_EQ(result.listing, oneLine.listing) << gridLines;
+  }
 }
 
 TEST(OddButValidZoneFile, RowLayoutsNestedAndRepeatedToTheirLimits) {

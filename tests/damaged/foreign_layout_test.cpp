@@ -86,5 +86,36 @@ TEST(ForeignLayout, TextIsSaidNotToBeABudgetFile) {
   }
 }
 
+// A file of 8-byte reals whose later record gives another grid is damaged, not of the newer
+// layout: the message names the record and its offset, as for any file of the older layouts,
+// also where the record's sizes are those of a record of connection flows.
+TEST(ForeignLayout, DamagedFileOfEightByteRealsIsReportedAtItsRecord) {
+  const std::vector<double> values{1.5, -2.0, 0.0, 4.0, -0.5, 3.0, 2.0, 0.0, -1.0, 0.25, 5.0, -3.0};
+  const struct {
+    std::int32_t columns, rows, layerCount;
+    std::string fault;
+  } cases[] = {
+      {4, 2, -2, "has 4 columns where the grid has 3"},
+      {3, 2, -3, "has 3 layers where the grid has 2"},
+      {12, 1, -1, "has 12 columns where the grid has 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Writer w({3, 2, 2}, {.realBytes = 8});
+    w.writeCompactGrid(1, 1, "         STORAGE", values);
+    w.writeCompactGrid(1, 1, "   CONSTANT HEAD", values);
+    const std::size_t damaged = w.bytes().size();
+    Writer other({c.columns, c.rows, -c.layerCount}, {.realBytes = 8});
+    other.writeCompactGrid(
+        1, 1, "FLOW RIGHT FACE ",
+        std::vector<double>(static_cast<std::size_t>(c.columns * c.rows * -c.layerCount)));
+    const RunResult result = runProgram(w.bytes() + other.bytes(),
+                                        "2 2 3\nCONSTANT           1\nCONSTANT           2\n");
+    EXPECT_TRUE(failsWith(result, "record \"FLOW RIGHT FACE \" (time step 1, stress period 1) " +
+                                      c.fault + " (unit 12, file M2.BUD, byte offset " +
+                                      std::to_string(damaged + (c.columns != 3 ? 24 : 32)) + ")"));
+  }
+}
+
 }  // namespace
 }  // namespace varnostelk::testing

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "newer_layout_support.h"
+#include "tools/budget_writer/budget_file_writer.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -300,6 +302,145 @@ TEST(NewerLayoutDamaged, GridFileOfAnotherModelIsNamed) {
                           "the binary grid file are not of one model",
                           12, "model.cbc", 24) +
                 "\n");
+}
+
+// A budget file of the older layout with the grid of the small grid file, in 4-byte or 8-byte
+// reals (the latter's records of values are laid out as those of the newer layout).
+std::string olderBudget(BudgetFileWriter::Layout layout, bool compact = true) {
+  BudgetFileWriter budget({3, 2, 2}, layout);
+  const std::vector<float> values(12, 1.0f);
+  for (const char* label : {"         STORAGE", "   CONSTANT HEAD", "FLOW RIGHT FACE "}) {
+    if (compact) {
+      budget.writeCompactGrid(1, 1, label, values);
+    } else {
+      budget.writePlainGrid(1, 1, label, values);
+    }
+  }
+  return budget.bytes();
+}
+
+// A package's own budget file, as a stream package writes it: lists about its reaches, whose
+// dimensions are their entry count, 1 and -1, the package named as the owner after the model.
+std::string packageBudget(const std::string& package, const std::vector<std::string>& labels) {
+  std::string bytes;
+  for (const std::string& label : labels) {
+    NewerBudgetFileWriter record(3, 1, 1);
+    record.writeList(1, 1, label, {"MODEL", package, "MODEL", package}, {},
+                     {{1, 2, {0.5}}, {2, 3, {-0.25}}, {3, 1, {0.0}}});
+    bytes += record.bytes();
+  }
+  return bytes;
+}
+
+// The listing ends with the two lines that show this file name in its 80-column field.
+bool endsAfterFileName(const std::string& listing, const std::string& name) {
+  return listing.ends_with(" " + name + std::string(79 - name.size(), ' ') + "\r\n  \r\n");
+}
+
+struct NamedFileMistake {
+  std::string name;
+  std::function<std::string()> budget;
+  std::function<std::string()> grid;
+  bool withGrid;
+  std::string message;
+  std::uint64_t offset;
+  int unit = 12;
+};
+
+// Files named in one another's place, and budget files of another kind given with a grid file:
+// each is said to be what it is, with what to do, before anything is misread; the listing ends
+// after the name of the file that is wrong.
+TEST(NewerLayoutMistakes, AFileNamedInTheWrongPlaceIsSaidToBeWhatItIs) {
+  const std::string gridBytes = gridFileBytes(smallGrid());
+  const auto grid = [&] { return gridBytes; };
+  const std::string older =
+      "the budget file is of the older layout: its first records give the grid themselves (2 "
+      "layers, 2 rows and 3 columns) with ";
+  const std::string olderEnd =
+      "-byte reals, and none names a model and package or holds connection flows; such a file is "
+      "read without a binary grid file: leave out --grid";
+  const std::string package =
+      "the budget file is the budget file of package SFR-1, not of a model: its records name "
+      "SFR-1 (of model MODEL) as their owner and give the flows of the package's own features "
+      "(its reaches, lakes, wells or cells), not those of the model's cells; name the budget file "
+      "of model MODEL with --budget";
+  const std::string gridIsBudget =
+      " layout), not a binary grid file, which begins with \"GRID DIS\" or \"GRID DISV\": name "
+      "the grid file the simulator saved with the budget file (its name often ends in .grb) with "
+      "--grid";
+  const std::vector<NamedFileMistake> mistakes{
+      {"older layout of 4-byte reals", [] { return olderBudget({}); }, grid, true,
+       older + "4" + olderEnd, 0},
+      {"older layout of 8-byte reals", [] { return olderBudget({.realBytes = 8}); }, grid, true,
+       older + "8" + olderEnd, 0},
+      {"older layout without compact headers", [] { return olderBudget({}, false); }, grid, true,
+       older + "4" + olderEnd, 0},
+      {"files swapped", grid, [] { return smallBudget(); }, true,
+       "the budget file is a binary grid file (it begins with \"GRID DIS\"), and the binary grid "
+       "file model.grb is a budget file: the two are named the other way round; give --budget "
+       "model.grb --grid model.cbc",
+       0},
+      {"grid file for both", grid, grid, true,
+       "the budget file is a binary grid file (it begins with \"GRID DIS\"), not a budget file: "
+       "name it with --grid, and the budget file the simulator saved with it with --budget",
+       0},
+      {"grid file without --grid", grid, grid, false,
+       "the file is a binary grid file (it begins with \"GRID DIS\"), not a budget file: name it "
+       "with --grid FILE, and the budget file the simulator saved with it with --budget FILE",
+       0},
+      {"budget file for the grid file", [] { return smallBudget(); }, [] { return smallBudget(); },
+       true, "the binary grid file is a budget file (of the newer" + gridIsBudget, 0, 14},
+      {"older budget file for the grid file", [] { return smallBudget(); },
+       [] { return olderBudget({}); }, true,
+       "the binary grid file is a budget file (of the older" + gridIsBudget, 0, 14},
+      {"a listing for the budget file",
+       [] {
+         return std::string("\r\n   GROUNDWATER FLOW MODEL\r\n   LISTING OF RUN valley-7\r\n");
+       },
+       grid, true,
+       "the budget file is text, not a budget file: it begins with \"\\x0D\\x0A   GROUNDWATER FLOW "
+       "MODEL\\x0D\\x0A   LIST\"... (a listing or a zone file, say), where a budget file begins "
+       "with the binary header of its first record; name the budget file the simulator saved (its "
+       "name often ends in .cbc or .bud) with --budget",
+       0},
+      {"a package's budget file",
+       [] {
+         return packageBudget("SFR-1", {"FLOW-JA-FACE", "GWF", "RAINFALL"});
+       },
+       grid, true, package, 80},
+      {"a package's budget file without --grid",
+       [] {
+         return packageBudget("SFR-1", {"GWF", "STORAGE"});
+       },
+       grid, false, package + ", and its binary grid file with --grid", 80},
+  };
+  for (const NamedFileMistake& mistake : mistakes) {
+    SCOPED_TRACE(mistake.name);
+    const NewerRunResult run =
+        runWithGrid(mistake.budget(), mistake.grid(), smallZones, mistake.withGrid);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "varnostelk: " +
+                  messageAt(mistake.message, mistake.unit,
+                            mistake.unit == 14 ? "model.grb" : "model.cbc", mistake.offset) +
+                  "\n");
+    if (mistake.withGrid) {
+      EXPECT_TRUE(endsAfterFileName(run.listing, mistake.unit == 14 ? "model.grb" : "model.cbc"))
+          << run.listing;
+    }
+  }
+}
+
+// A mover writes a budget file of its own too; so does every advanced package.
+TEST(NewerLayoutMistakes, EveryPackagesOwnBudgetFileIsNamedByItsPackage) {
+  for (const std::string name : {"LAK-1", "MAW-WEST", "UZF-1", "MVR"}) {
+    const NewerRunResult run = runWithGrid(packageBudget(name, {"MOVER-FLOW", "MOVER-FLOW"}),
+                                           gridFileBytes(smallGrid()), smallZones);
+    EXPECT_NE(run.errors.find("the budget file is the budget file of package " + name +
+                              ", not of a model"),
+              std::string::npos)
+        << run.errors;
+  }
 }
 
 }  // namespace

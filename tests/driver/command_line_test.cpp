@@ -209,6 +209,21 @@ TEST(CommandLine, RealBytesNamesThePrecisionOfTheBudgetFile) {
   }
 }
 
+// A budget file read with --grid has 8-byte reals: --real-bytes 8 says so, 4 is a mistake, in
+// either order of the two options.
+TEST(CommandLine, RealBytesWithAGridFileIsEightOrAUsageError) {
+  EXPECT_EQ(parse({"--grid", "m.grb", "--real-bytes", "8"}).settings.realBytes, 8);
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"--grid", "m.grb", "--real-bytes", "4"},
+        {"--real-bytes=4", "--budget", "m.cbc", "--grid=m.grb"}}) {
+    const CommandLine commandLine = parse(arguments);
+    EXPECT_EQ(commandLine.action, Action::usageError);
+    EXPECT_EQ(commandLine.error,
+              "option --real-bytes: a budget file read with --grid (the newer layout) has 8-byte "
+              "reals only, so 4 cannot be; leave out --real-bytes");
+  }
+}
+
 TEST(CommandLine, UsageErrorPointsToTheHelp) {
   EXPECT_EQ(usageErrorText("unknown option \"-x\""),
             "varnostelk: unknown option \"-x\"\nTry 'varnostelk --help' for more information.\n");

@@ -141,6 +141,19 @@ TEST(Library, AZoneFileReadAloneGivesItsArrayAndComposites) {
   Capacities more;
   more.maxZoneNumber = 30;
   EXPECT_EQ(readZoneFile(environment, "M2.ZON", more).zones, (std::vector<std::int32_t>{30, 30}));
+
+  // A grid line of two numbers is told as in a run, without a grid to compare.
+  environment.files["M2.ZON"] = "1 2\nCONSTANT           1\n";
+  try {
+    readZoneFile(environment, "M2.ZON", Capacities{});
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "the first line of the zone file holds 2 numbers, \"1 2\", where the grid takes "
+                 "three: layers, rows and columns; reading on for the third, line 2 gives: "
+                 "free-format value \"CONSTANT\" is not a whole number (unit 10, file M2.ZON, "
+                 "line 1)");
+  }
 }
 
 TEST(Library, ZonesInMemoryMeetTheChecksOfAZoneFile) {
@@ -312,6 +325,27 @@ TEST(Library, AGridFileReadsABudgetFileOfTheNewerLayout) {
   EXPECT_EQ(recorder.complete, true);
   ASSERT_FALSE(recorder.statements.empty());
   EXPECT_EQ(recorder.statements.front().zone, 1);
+
+  // Its reals are 8 bytes wide: 8 reads it as 0 does, 4 is refused before any file is opened.
+  budget.realBytes = 8;
+  StatementRecorder eight;
+  StatementSink* const eightSinks[] = {&eight};
+  runBudget(budget, ZoneInput::fromArray(oneZone), RunOptions{}, eightSinks);
+  EXPECT_EQ(eight.statements.size(), recorder.statements.size());
+  budget = BudgetInput{"none.cbc"};
+  budget.gridFile = "none.grb";
+  budget.realBytes = 4;
+  StatementRecorder four;
+  StatementSink* const fourSinks[] = {&four};
+  try {
+    runBudget(budget, ZoneInput::fromArray(oneZone), RunOptions{}, fourSinks);
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "the width of the budget file's reals is 4 bytes, but a budget file read with a "
+                 "binary grid file (the newer layout) has 8-byte reals only (give 8 or 0)");
+    EXPECT_EQ(four.message, failure.what());
+  }
 }
 
 std::string fileBytes(const std::string& path) {

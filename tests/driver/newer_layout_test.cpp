@@ -204,6 +204,45 @@ TEST(NewerLayoutRun, VertexZoneFileGivesLayersOneRowAndCellsPerLayer) {
       << run.errors;
 }
 
+// A grid line of two numbers, the layers and the cells of a layer of a vertex grid: the message
+// says what the line holds and gives the line the grid file calls for.
+TEST(NewerLayoutRun, ZoneFileGridLineOfTwoNumbersIsToldTheLineItTakes) {
+  const GridFileContents grid = vertexGrid(2, {{1}, {0}});
+  NewerBudgetFileWriter budget(2, 1, 2);
+  writeBalancedStep(budget, grid, 1, 1, {1, 2, 3, 4}, {});
+  const NewerRunResult run = runWithGrid(budget.bytes(), gridFileBytes(grid),
+                                         "2 2\nCONSTANT           1\nCONSTANT           2\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "varnostelk: the first line of the zone file holds 2 numbers, \"2 2\", where the grid "
+            "takes three: layers, rows and columns (for the grid of the binary grid file, \"2 1 "
+            "2\": a vertex grid has 1 row of the cells of a layer); reading on for the third, line "
+            "2 gives: free-format value \"CONSTANT\" is not a whole number (unit 10, file "
+            "model.zon, line 1)\n");
+}
+
+// The reals of a budget file read with a binary grid file are 8 bytes wide: naming that width
+// reads it as the run without the option does.
+TEST(NewerLayoutRun, RealBytesOfEightReadsAsWithoutTheOption) {
+  const NewerRunResult plain =
+      runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"),
+                  constantZoneFile(3, 20, 30, exampleLayers));
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  MemoryEnvironment environment;
+  environment.files["model.cbc"] = newerExampleFile("model.cbc");
+  environment.files["model.grb"] = newerExampleFile("model.dis.grb");
+  environment.files["model.zon"] = constantZoneFile(3, 20, 30, exampleLayers);
+  RunSettings settings;
+  settings.budgetFile = "model.cbc";
+  settings.gridFile = "model.grb";
+  settings.zoneFile = "model.zon";
+  settings.listingFile = "model.bal";
+  settings.realBytes = 8;
+  std::ostringstream errors;
+  EXPECT_EQ(VARNOS(environment, errors, settings), 0) << errors.str();
+  EXPECT_EQ(environment.listing(), plain.listing);
+}
+
 // Three layers of one column; the middle cell of the left column is pass-through, so the top
 // and bottom cells connect across it; the right column's middle cell is removed.
 TEST(NewerLayoutRun, RemovedAndPassThroughCellsAreInNoZoneAndTakePartInNothing) {

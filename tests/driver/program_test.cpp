@@ -115,7 +115,8 @@ TEST_F(ProgramRun, AUsageErrorIsStatusTwoAndTouchesNoFile) {
   for (const std::string arguments :
        {"--bogus", "--budget", "M2.BUD", "--listing= ", "--help=yes", "--listing new.bal -x",
         "--listing=new.bal --zones=M2.ZON stray", "--max-cells=0", "--max-zones 1000",
-        "--max-terms=1000 --listing=new.bal", "--max-cells 2147483648"}) {
+        "--max-terms=1000 --listing=new.bal", "--max-cells 2147483648",
+        "--grid=M2.BUD --real-bytes 4 --listing new.bal"}) {
     SCOPED_TRACE(arguments);
     put("M2.BUD", smallBudget().bytes());
     put("M2.ZON", twoZoneFile);
