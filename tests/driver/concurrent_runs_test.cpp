@@ -143,7 +143,12 @@ class ConcurrentRuns : public ProgramInScratchDirectory {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
       ::kill(holder, SIGSTOP);
-      // Seen again once it is stopped: a run that ended in between is started anew.
+      // The signal is delivered some time after kill returns: the run is looked at again only
+      // once it has stopped, and one that ended in between is started anew.
+      int status = 0;
+      while (::waitpid(holder, &status, WUNTRACED) < 0 && errno == EINTR) {
+      }
+      if (!WIFSTOPPED(status)) continue;
       if (isLocked("out.bal")) return holder;
       ::kill(holder, SIGCONT);
       finish(holder, "large");
