@@ -432,11 +432,41 @@ class GridFileReader {
   // a few more with connections across pass-through cells) tells each row by the set of its
   // distances, a bit each: cell n names n + d exactly when n + d names n if, for every
   // distance d above 0, the bit of d in the set of row n equals the bit of -d in that of row
-  // n + d, for every n. Other grids have each neighbour of a higher number looked for in that
-  // neighbour's row; once every row is found in order, a connection listed by its higher cell
-  // only leaves more entries naming a lower neighbour than were found from the other side.
+  // n + d, for every n. The sets are held for a block of rows and the farthest distance before
+  // it. Other grids have each neighbour of a higher number looked for in that neighbour's row;
+  // once every row is found in order, a connection listed by its higher cell only leaves more
+  // entries naming a lower neighbour than were found from the other side.
   static constexpr std::size_t maxDistancesBySet = 16;
+  static constexpr std::size_t setsBlockRows = std::size_t{1} << 16;
   using DistanceSet = std::uint16_t;
+
+  // The distances above 0, each with its code and that of its opposite.
+  struct DistancePairs {
+    struct Pair {
+      std::size_t distance = 0;
+      unsigned code = 0;
+      unsigned opposite = 0;
+    };
+    std::array<Pair, maxDistancesBySet> pairs{};
+    std::size_t count = 0;
+    std::size_t farthest = 0;
+  };
+
+  // A distance without its opposite is a connection listed by one side.
+  DistancePairs distancePairs() const {
+    const std::span<const std::int64_t> distances = grid_.distances();
+    DistancePairs found;
+    for (std::size_t code = 0; code < distances.size(); ++code) {
+      const auto opposite = std::find(distances.begin(), distances.end(), -distances[code]);
+      if (opposite == distances.end()) failAtFirstFault();
+      if (distances[code] <= 0) continue;
+      const auto distance = static_cast<std::size_t>(distances[code]);
+      found.pairs[found.count++] = {distance, static_cast<unsigned>(code),
+                                    static_cast<unsigned>(opposite - distances.begin())};
+      found.farthest = std::max(found.farthest, distance);
+    }
+    return found;
+  }
 
   template <bool byDistanceSets>
   void checkRowsWith() {
@@ -444,67 +474,65 @@ class GridFileReader {
     const BinaryGrid::Neighbours neighbours = grid_.neighbours();
     const std::uint8_t* codes = grid_.distanceCodes();
     const std::int8_t* domainSigns = domainSigns_.data();
-    LargeTable<DistanceSet> distanceSets(byDistanceSets ? cells : 0);
-    DistanceSet* sets = distanceSets.data();
+    const DistancePairs pairs = byDistanceSets ? distancePairs() : DistancePairs{};
+    const std::size_t block = byDistanceSets ? std::max(pairs.farthest, setsBlockRows) : cells;
+    // The sets of the rows before the block, then of the block's rows.
+    std::vector<DistanceSet> sets(byDistanceSets ? pairs.farthest + block : 0);
     std::uint64_t namingLower = 0;
     std::uint64_t namingHigher = 0;
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-      const std::size_t first = neighbours.rowStart(cell);
-      const std::size_t end = neighbours.rowStart(cell + 1);
-      if (domainSigns[cell] <= 0) {
-        if (end > first) failAtFirstFault();
-        continue;
-      }
-      const auto self = static_cast<std::int64_t>(cell);
-      if (end == first || neighbours(cell, first) != self) failAtFirstFault();
-      std::int64_t previous = -1;
-      DistanceSet set = 0;
-      for (std::size_t p = first + 1; p < end; ++p) {
-        const std::int64_t neighbour = neighbours(cell, p);
-        if (neighbour <= previous || neighbour == self) failAtFirstFault();
-        previous = neighbour;
-        if constexpr (byDistanceSets) {
-          set = static_cast<DistanceSet>(set | (1u << codes[p]));
-        } else if (neighbour < self) {
-          ++namingLower;
+    for (std::size_t start = 0; start < cells; start += block) {
+      const std::size_t stop = std::min(cells, start + block);
+      for (std::size_t cell = start; cell < stop; ++cell) {
+        const std::size_t first = neighbours.rowStart(cell);
+        const std::size_t end = neighbours.rowStart(cell + 1);
+        DistanceSet set = 0;
+        if (domainSigns[cell] <= 0) {
+          if (end > first) failAtFirstFault();
         } else {
-          if (!rowNames(neighbours, static_cast<std::size_t>(neighbour), self)) {
-            failAtFirstFault();
+          const auto self = static_cast<std::int64_t>(cell);
+          if (end == first || neighbours(cell, first) != self) failAtFirstFault();
+          std::int64_t previous = -1;
+          for (std::size_t p = first + 1; p < end; ++p) {
+            const std::int64_t neighbour = neighbours(cell, p);
+            if (neighbour <= previous || neighbour == self) failAtFirstFault();
+            previous = neighbour;
+            if constexpr (byDistanceSets) {
+              set = static_cast<DistanceSet>(set | (1u << codes[p]));
+            } else if (neighbour < self) {
+              ++namingLower;
+            } else {
+              if (!rowNames(neighbours, static_cast<std::size_t>(neighbour), self)) {
+                failAtFirstFault();
+              }
+              ++namingHigher;
+            }
           }
-          ++namingHigher;
         }
+        if constexpr (byDistanceSets) sets[pairs.farthest + cell - start] = set;
       }
-      if constexpr (byDistanceSets) sets[cell] = set;
+      if constexpr (byDistanceSets) {
+        if (!setsPair(pairs, sets.data() + pairs.farthest, stop - start)) failAtFirstFault();
+        std::copy(sets.end() - static_cast<std::ptrdiff_t>(pairs.farthest), sets.end(),
+                  sets.begin());
+      }
     }
-    if constexpr (byDistanceSets) {
-      if (!distanceSetsPair(distanceSets)) failAtFirstFault();
-    } else {
-      if (namingLower != namingHigher) failAtFirstFault();
-    }
+    if (namingLower != namingHigher) failAtFirstFault();
   }
 
-  // Every distance d above 0 against -d, over the rows whose cell n and n + d lie in the grid
-  // (a neighbour outside it was refused as it was read).
-  bool distanceSetsPair(const LargeTable<DistanceSet>& distanceSets) const {
-    const std::span<const std::int64_t> distances = grid_.distances();
-    const auto cells = static_cast<std::int64_t>(grid_.cellCount);
-    const DistanceSet* sets = distanceSets.data();
-    for (std::size_t code = 0; code < distances.size(); ++code) {
-      const std::int64_t distance = distances[code];
-      const auto mirror = std::find(distances.begin(), distances.end(), -distance);
-      if (mirror == distances.end()) return false;
-      if (distance <= 0 || distance >= cells) continue;
-      const auto mirrorCode = static_cast<unsigned>(mirror - distances.begin());
-      const auto upTo = static_cast<std::size_t>(cells - distance);
-      const DistanceSet* higher = sets + distance;
-      unsigned differing = 0;
-      for (std::size_t n = 0; n < upTo; ++n) {
-        differing |= (static_cast<unsigned>(sets[n]) >> code) ^
-                     (static_cast<unsigned>(higher[n]) >> mirrorCode);
+  // Rows 0 .. count - 1 of `sets` against the rows each distance below them, which `sets` holds
+  // before its start (as empty sets before the first row: a neighbour outside the grid was
+  // refused as it was read).
+  static bool setsPair(const DistancePairs& pairs, const DistanceSet* sets, std::size_t count) {
+    unsigned differing = 0;
+    for (std::size_t k = 0; k < pairs.count; ++k) {
+      const auto& pair = pairs.pairs[k];
+      const DistanceSet* lower = sets - pair.distance;
+      for (std::size_t n = 0; n < count; ++n) {
+        differing |= (static_cast<unsigned>(lower[n]) >> pair.code) ^
+                     (static_cast<unsigned>(sets[n]) >> pair.opposite);
       }
-      if ((differing & 1u) != 0) return false;
     }
-    return true;
+    return (differing & 1u) == 0;
   }
 
   // Whether the row of `row`, in order, names `cell` among its entries after the first. Most

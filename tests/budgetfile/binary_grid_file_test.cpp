@@ -194,5 +194,50 @@ TEST(BinaryGridFile, ConnectionsListedByOneCellAreRefusedInEveryForm) {
   }
 }
 
+// A grid of more rows than the reader holds the sets of distances of at once: a connection
+// listed by one side is found wherever its rows lie, the two in one block of rows or in two.
+TEST(BinaryGridFile, ConnectionsListedByOneCellAreFoundAcrossTheBlocksOfRows) {
+  const GridFileContents grid = structuredGrid(2, 200, 200);
+  EXPECT_NO_THROW(read(gridFileBytes(grid)));
+  const std::int32_t lastOfBlock = 65536;  // the first block of rows ends with this cell
+  // The cell that lists the connection alone, its neighbour, and whether the connection was
+  // added to the cell's row (at a distance of its own) or left out of the neighbour's.
+  struct ListedAlone {
+    std::int32_t cell;
+    std::int32_t neighbour;
+    bool added;
+  };
+  const std::vector<ListedAlone> cases{
+      {1, 3, true},
+      {2, 1, false},
+      {lastOfBlock, lastOfBlock + 1, false},
+      {lastOfBlock + 1, lastOfBlock, false},
+      {lastOfBlock - 100, lastOfBlock + 100, false},
+      {lastOfBlock + 100, lastOfBlock - 100, false},
+      {30000, 70000, false},  // a layer apart, the farthest distance
+      {70000, 30000, false},
+      {79999, 80000, false},
+  };
+  for (const ListedAlone& alone : cases) {
+    SCOPED_TRACE(std::to_string(alone.cell) + " lists " + std::to_string(alone.neighbour));
+    GridFileContents changed = grid;
+    if (alone.added) {
+      addToRow(changed, alone.cell, alone.neighbour);
+    } else {
+      removeFromRow(changed, alone.neighbour, alone.cell);
+    }
+    const std::uint64_t offset =
+        neighboursOffset(changed) + 4 * positionOf(changed, alone.cell, alone.neighbour);
+    try {
+      read(gridFileBytes(changed));
+      ADD_FAILURE() << "taken";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()), namedOnce(alone.cell, alone.neighbour) +
+                                                 " (unit 14, file model.grb, byte offset " +
+                                                 std::to_string(offset) + ")");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace varnostelk
