@@ -132,8 +132,9 @@ void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
   if (kind == NewerTermKind::connectionFlows) {
     if (record.valueCount != static_cast<std::uint64_t>(grid_.connectionCount)) {
       differs("holds " + std::to_string(record.valueCount) +
-              " connection flows where the binary grid file has " +
-              std::to_string(grid_.connectionCount) + " connections");
+              " connection flows where the binary grid file " +
+              quotedForMessage(grid_.fileName, 80) + " has " +
+              std::to_string(grid_.connectionCount) + " connections (its NJA)");
     }
     return;
   }

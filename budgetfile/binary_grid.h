@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "common/large_table.h"
@@ -30,6 +32,8 @@ class BinaryGrid {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   std::int32_t connectionCount = 0;  // positions of the connection list, diagonals included
+  // The grid file's name as it was given, for messages that set another file beside it.
+  std::string fileName;
 
   std::uint32_t rowStart(std::size_t cell) const { return rowStarts_[cell]; }
   bool isActive(std::size_t cell) const { return rowStarts_[cell + 1] > rowStarts_[cell]; }
@@ -80,6 +84,10 @@ class BinaryGrid {
     setNeighbourSlowly(cell, position, neighbourCell);
   }
   bool neighboursByDistance() const { return !wide_; }
+  // With neighbours by distance: the distances, and the code of each position, an index into
+  // them.
+  std::span<const std::int64_t> distances() const { return distances_; }
+  const std::uint8_t* distanceCodes() const { return codes_.data(); }
   // Asks for the neighbours of the row beginning at `position` to be brought into the cache.
   void prefetchNeighbours(std::size_t position) const {
     if (wide_) {

@@ -72,6 +72,7 @@ class GridFileReader {
   explicit GridFileReader(ByteSource& source) : cursor_(source, gridFileUnit) {}
 
   BinaryGrid read() {
+    grid_.fileName = cursor_.source().name();
     readHeader();
     readDefinitions();
     findSizes();
@@ -413,31 +414,193 @@ class GridFileReader {
          definition.valuesOffset + static_cast<std::uint64_t>(k) * 4);
   }
 
-  // The rows as the accumulation walks them: each active cell's row begins with the cell
-  // itself and lists active neighbours in ascending order; removed and pass-through cells have
-  // none. The messages are made by functions of their own, which keeps the loop small.
+  // The rows as the accumulation walks them, and the connections as both of their cells list
+  // them: each active cell's row begins with the cell itself and lists active neighbours in
+  // ascending order; removed and pass-through cells have none; a row that names a neighbour is
+  // named in the neighbour's row. One pass finds whether all holds; a fault is then named by
+  // the plain checks (findRowFault, findConnectionNamedOnce), which keeps the pass small.
   void checkRows() {
+    if (grid_.neighboursByDistance() && grid_.distances().size() <= maxDistancesBySet) {
+      checkRowsWith<true>();
+    } else {
+      checkRowsWith<false>();
+    }
+  }
+
+  // Two ways to find whether every connection is listed by both of its cells. A row in order
+  // names each distance once, so that a grid of few distances (a structured grid has six, and
+  // a few more with connections across pass-through cells) tells each row by the set of its
+  // distances, a bit each: cell n names n + d exactly when n + d names n if, for every
+  // distance d above 0, the bit of d in the set of row n equals the bit of -d in that of row
+  // n + d, for every n. The sets are held for a block of rows and the farthest distance before
+  // it. Other grids have each neighbour of a higher number looked for in that neighbour's row;
+  // once every row is found in order, a connection listed by its higher cell only leaves more
+  // entries naming a lower neighbour than were found from the other side.
+  static constexpr std::size_t maxDistancesBySet = 16;
+  static constexpr std::size_t setsBlockRows = std::size_t{1} << 16;
+  using DistanceSet = std::uint16_t;
+
+  // The distances above 0, each with its code and that of its opposite.
+  struct DistancePairs {
+    struct Pair {
+      std::size_t distance = 0;
+      unsigned code = 0;
+      unsigned opposite = 0;
+    };
+    std::array<Pair, maxDistancesBySet> pairs{};
+    std::size_t count = 0;
+    std::size_t farthest = 0;
+  };
+
+  // A distance without its opposite is a connection listed by one side.
+  DistancePairs distancePairs() const {
+    const std::span<const std::int64_t> distances = grid_.distances();
+    DistancePairs found;
+    for (std::size_t code = 0; code < distances.size(); ++code) {
+      const auto opposite = std::find(distances.begin(), distances.end(), -distances[code]);
+      if (opposite == distances.end()) failAtFirstFault();
+      if (distances[code] <= 0) continue;
+      const auto distance = static_cast<std::size_t>(distances[code]);
+      found.pairs[found.count++] = {distance, static_cast<unsigned>(code),
+                                    static_cast<unsigned>(opposite - distances.begin())};
+      found.farthest = std::max(found.farthest, distance);
+    }
+    return found;
+  }
+
+  template <bool byDistanceSets>
+  void checkRowsWith() {
     const auto cells = static_cast<std::size_t>(grid_.cellCount);
     const BinaryGrid::Neighbours neighbours = grid_.neighbours();
+    const std::uint8_t* codes = grid_.distanceCodes();
     const std::int8_t* domainSigns = domainSigns_.data();
+    const DistancePairs pairs = byDistanceSets ? distancePairs() : DistancePairs{};
+    const std::size_t block = byDistanceSets ? std::max(pairs.farthest, setsBlockRows) : cells;
+    // The sets of the rows before the block, then of the block's rows.
+    std::vector<DistanceSet> sets(byDistanceSets ? pairs.farthest + block : 0);
+    std::uint64_t namingLower = 0;
+    std::uint64_t namingHigher = 0;
+    for (std::size_t start = 0; start < cells; start += block) {
+      const std::size_t stop = std::min(cells, start + block);
+      for (std::size_t cell = start; cell < stop; ++cell) {
+        const std::size_t first = neighbours.rowStart(cell);
+        const std::size_t end = neighbours.rowStart(cell + 1);
+        DistanceSet set = 0;
+        if (domainSigns[cell] <= 0) {
+          if (end > first) failAtFirstFault();
+        } else {
+          const auto self = static_cast<std::int64_t>(cell);
+          if (end == first || neighbours(cell, first) != self) failAtFirstFault();
+          std::int64_t previous = -1;
+          for (std::size_t p = first + 1; p < end; ++p) {
+            const std::int64_t neighbour = neighbours(cell, p);
+            if (neighbour <= previous || neighbour == self) failAtFirstFault();
+            previous = neighbour;
+            if constexpr (byDistanceSets) {
+              set = static_cast<DistanceSet>(set | (1u << codes[p]));
+            } else if (neighbour < self) {
+              ++namingLower;
+            } else {
+              if (!rowNames(neighbours, static_cast<std::size_t>(neighbour), self)) {
+                failAtFirstFault();
+              }
+              ++namingHigher;
+            }
+          }
+        }
+        if constexpr (byDistanceSets) sets[pairs.farthest + cell - start] = set;
+      }
+      if constexpr (byDistanceSets) {
+        if (!setsPair(pairs, sets.data() + pairs.farthest, stop - start)) failAtFirstFault();
+        std::copy(sets.end() - static_cast<std::ptrdiff_t>(pairs.farthest), sets.end(),
+                  sets.begin());
+      }
+    }
+    if (namingLower != namingHigher) failAtFirstFault();
+  }
+
+  // Rows 0 .. count - 1 of `sets` against the rows each distance below them, which `sets` holds
+  // before its start (as empty sets before the first row: a neighbour outside the grid was
+  // refused as it was read).
+  static bool setsPair(const DistancePairs& pairs, const DistanceSet* sets, std::size_t count) {
+    unsigned differing = 0;
+    for (std::size_t k = 0; k < pairs.count; ++k) {
+      const auto& pair = pairs.pairs[k];
+      const DistanceSet* lower = sets - pair.distance;
+      for (std::size_t n = 0; n < count; ++n) {
+        differing |= (static_cast<unsigned>(lower[n]) >> pair.code) ^
+                     (static_cast<unsigned>(sets[n]) >> pair.opposite);
+      }
+    }
+    return (differing & 1u) == 0;
+  }
+
+  // Whether the row of `row`, in order, names `cell` among its entries after the first. Most
+  // rows are short and walked; a long one is halved, so that no row is walked once for each of
+  // its entries.
+  static bool rowNames(const BinaryGrid::Neighbours& neighbours, std::size_t row,
+                       std::int64_t cell) {
+    constexpr std::size_t walkedEntries = 16;
+    std::size_t entry = neighbours.rowStart(row) + 1;
+    const std::size_t end = neighbours.rowStart(row + 1);
+    if (end > entry + walkedEntries) {
+      std::size_t high = end;
+      while (entry < high) {
+        const std::size_t middle = entry + (high - entry) / 2;
+        if (neighbours(row, middle) < cell) {
+          entry = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+    } else {
+      while (entry < end && neighbours(row, entry) < cell) ++entry;
+    }
+    return entry < end && neighbours(row, entry) == cell;
+  }
+
+  // Names the first fault of the rows in cell order, else the first connection listed by one
+  // of its cells only.
+  [[noreturn]] __attribute__((noinline, cold)) void failAtFirstFault() const {
+    findRowFault();
+    findConnectionNamedOnce();
+    fail("the connections of the binary grid file do not hold together", neighbours_->valuesOffset);
+  }
+
+  void findRowFault() const {
+    const auto cells = static_cast<std::size_t>(grid_.cellCount);
     for (std::size_t cell = 0; cell < cells; ++cell) {
-      const std::size_t first = neighbours.rowStart(cell);
-      const std::size_t end = neighbours.rowStart(cell + 1);
-      if (domainSigns[cell] <= 0) {
+      const std::size_t first = grid_.rowStart(cell);
+      const std::size_t end = grid_.rowStart(cell + 1);
+      if (domainSigns_[cell] <= 0) {
         if (end > first) failInactiveWithConnections(cell);
         continue;
       }
-      if (end == first || neighbours(cell, first) != static_cast<std::int64_t>(cell)) {
+      if (end == first || grid_.neighbour(cell, first) != static_cast<std::int64_t>(cell)) {
         failRowNotFromTheCell(cell, first, end);
       }
       std::int64_t previous = -1;
       for (std::size_t p = first + 1; p < end; ++p) {
-        const std::int64_t neighbour = neighbours(cell, p);
+        const std::int64_t neighbour = grid_.neighbour(cell, p);
         if (neighbour <= previous || neighbour == static_cast<std::int64_t>(cell) ||
-            domainSigns[static_cast<std::size_t>(neighbour)] <= 0) {
+            domainSigns_[static_cast<std::size_t>(neighbour)] <= 0) {
           failNeighbour(cell, p, neighbour);
         }
         previous = neighbour;
+      }
+    }
+  }
+
+  // With every row in order: each neighbour's row searched for the cell.
+  void findConnectionNamedOnce() const {
+    const auto cells = static_cast<std::size_t>(grid_.cellCount);
+    const BinaryGrid::Neighbours neighbours = grid_.neighbours();
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+      for (std::size_t p = grid_.rowStart(cell) + 1; p < grid_.rowStart(cell + 1); ++p) {
+        const auto neighbour = static_cast<std::size_t>(grid_.neighbour(cell, p));
+        if (!rowNames(neighbours, neighbour, static_cast<std::int64_t>(cell))) {
+          failNamedOnce(cell, p, neighbour);
+        }
       }
     }
   }
@@ -466,6 +629,16 @@ class GridFileReader {
     fail("the connections of cell " + std::to_string(cell + 1) +
              " in the binary grid file name cell " + std::to_string(neighbour + 1) +
              (inactive ? ", which is not active" : " out of ascending order"),
+         neighbours_->valuesOffset + position * 4);
+  }
+
+  [[noreturn]] __attribute__((noinline, cold)) void failNamedOnce(std::size_t cell,
+                                                                  std::size_t position,
+                                                                  std::size_t neighbour) const {
+    fail("the connections of cell " + std::to_string(cell + 1) +
+             " in the binary grid file name cell " + std::to_string(neighbour + 1) +
+             ", but those of cell " + std::to_string(neighbour + 1) + " do not name cell " +
+             std::to_string(cell + 1) + ": every connection is listed by both of its cells",
          neighbours_->valuesOffset + position * 4);
   }
 

@@ -307,6 +307,34 @@ void writeNewerLayoutSeeds(SeedFolder& grids, SeedFolder& budgets) {
   }
 }
 
+// Grid files that hold together in each form the reader keeps their neighbours in, so that
+// mutations reach the checks of every form: a structured grid with a connection across it
+// (few distances: a set of them per row), a vertex grid of every cell next to every other (too
+// many distances for such sets) and one of a cell next to 129 others (more distances than a
+// byte names: neighbours by number).
+void writeGridSeeds(SeedFolder& grids) {
+  using varnostelk::GridFileContents;
+  GridFileContents across =
+      varnostelk::structuredGrid(2, 2, 3, {1, 1, 1, -1, 1, 1, 1, 1, 1, 1, 0, 1});
+  varnostelk::addToRow(across, 1, 12);
+  varnostelk::addToRow(across, 12, 1);
+  grids.write("connection_across.grb", varnostelk::gridFileBytes(across));
+  std::vector<std::vector<std::int32_t>> everyOther(12);
+  for (std::int32_t c = 0; c < 12; ++c) {
+    for (std::int32_t m = 0; m < 12; ++m) {
+      if (m != c) everyOther[static_cast<std::size_t>(c)].push_back(m);
+    }
+  }
+  grids.write("every_cell_next_to_every.grb",
+              varnostelk::gridFileBytes(varnostelk::vertexGrid(1, everyOther)));
+  std::vector<std::vector<std::int32_t>> star(130);
+  for (std::int32_t c = 1; c < 130; ++c) {
+    star[0].push_back(c);
+    star[static_cast<std::size_t>(c)].push_back(0);
+  }
+  grids.write("star.grb", varnostelk::gridFileBytes(varnostelk::vertexGrid(1, star)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,6 +351,7 @@ int main(int argc, char** argv) {
     SeedFolder newerBudgets(output / "newer_budget_run");
     writeBudgetSeeds(budget);
     writeNewerLayoutSeeds(grids, newerBudgets);
+    writeGridSeeds(grids);
     writeZoneSeeds(zones, argv[2]);
     writeLayoutSeeds(layouts);
     std::printf("wrote %d budget, %d zone and %d row-layout seeds into %s\n", budget.count(),

@@ -43,7 +43,7 @@ max_len() {
   case $1 in
     budget_run) echo 8192 ;;
     zone_input) echo 8192 ;;
-    grid_file) echo 8192 ;;
+    grid_file) echo 16384 ;;
     newer_budget_run) echo 8192 ;;
     *) echo 2048 ;;
   esac

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "budgetfile/byte_source.h"
+#include "common/run_failure.h"
 #include "tools/budget_writer/newer_budget_writer.h"
 
 namespace varnostelk {
@@ -74,6 +77,166 @@ TEST(BinaryGridFile, NeighboursAtManyDistancesAreKeptByNumber) {
   const BinaryGrid grid = read(gridFileBytes(contents));
   EXPECT_FALSE(grid.neighboursByDistance());
   expectRows(grid, contents);
+}
+
+// The cells in plan of a vertex grid, each next to every other: more distances than the rows
+// of a structured grid have, though few enough to be kept by distance.
+std::vector<std::vector<std::int32_t>> everyCellNextToEvery(std::int32_t cells) {
+  std::vector<std::vector<std::int32_t>> plan(static_cast<std::size_t>(cells));
+  for (std::int32_t c = 0; c < cells; ++c) {
+    for (std::int32_t m = 0; m < cells; ++m) {
+      if (m != c) plan[static_cast<std::size_t>(c)].push_back(m);
+    }
+  }
+  return plan;
+}
+
+// A cell in plan next to every other, which are next to it only: more distances than a byte
+// names.
+std::vector<std::vector<std::int32_t>> star(std::int32_t cells) {
+  std::vector<std::vector<std::int32_t>> plan(static_cast<std::size_t>(cells));
+  for (std::int32_t c = 1; c < cells; ++c) {
+    plan[0].push_back(c);
+    plan[static_cast<std::size_t>(c)].push_back(0);
+  }
+  return plan;
+}
+
+// JA is followed by IDOMAIN and ICELLTYPE, the last values of either kind of file.
+std::uint64_t neighboursOffset(const GridFileContents& contents) {
+  return gridFileBytes(contents).size() - 8 * static_cast<std::uint64_t>(contents.cellCount()) -
+         4 * static_cast<std::uint64_t>(contents.connectionCount());
+}
+
+// A connection that both of its cells list is taken however far apart they lie, in grids
+// whose neighbours are kept in each of the reader's forms.
+struct GridForm {
+  std::string name;
+  GridFileContents contents;
+  bool byDistance;
+  bool fewDistances;
+};
+
+std::vector<GridForm> gridForms() {
+  GridFileContents joined = structuredGrid(2, 3, 4, {1,  1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1,  //
+                                                     -1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+  addToRow(joined, 1, 24);
+  addToRow(joined, 24, 1);
+  return {{"structured", joined, true, true},
+          {"vertex, many distances", vertexGrid(2, everyCellNextToEvery(12)), true, false},
+          {"vertex, neighbours by number", vertexGrid(1, star(300)), false, false}};
+}
+
+TEST(BinaryGridFile, ConnectionsListedByBothCellsAreTakenInEveryForm) {
+  for (const GridForm& form : gridForms()) {
+    SCOPED_TRACE(form.name);
+    const BinaryGrid grid = read(gridFileBytes(form.contents));
+    EXPECT_EQ(grid.neighboursByDistance(), form.byDistance);
+    if (form.byDistance) {
+      EXPECT_EQ(grid.distances().size() <= 16, form.fewDistances);
+    }
+    expectRows(grid, form.contents);
+  }
+}
+
+std::string namedOnce(std::int32_t cell, std::int32_t neighbour) {
+  const std::string n = std::to_string(cell);
+  const std::string m = std::to_string(neighbour);
+  return "the connections of cell " + n + " in the binary grid file name cell " + m +
+         ", but those of cell " + m + " do not name cell " + n +
+         ": every connection is listed by both of its cells";
+}
+
+// The position in JA of `neighbour` in the row of `cell` (both from 1).
+std::uint64_t positionOf(const GridFileContents& contents, std::int32_t cell,
+                         std::int32_t neighbour) {
+  for (auto p = static_cast<std::size_t>(contents.ia[static_cast<std::size_t>(cell - 1)] - 1);
+       p < static_cast<std::size_t>(contents.ia[static_cast<std::size_t>(cell)] - 1); ++p) {
+    if (contents.ja[p] == neighbour) return p;
+  }
+  throw std::invalid_argument("no such neighbour");
+}
+
+// A connection one of its cells lists and the other does not is refused naming the first cell
+// in order that lists it, the neighbour, and the offset of its entry in JA; whichever side
+// lists it, and in every form of the reader.
+TEST(BinaryGridFile, ConnectionsListedByOneCellAreRefusedInEveryForm) {
+  struct Change {
+    std::string name;
+    std::function<void(GridFileContents&)> change;
+    std::int32_t cell;  // the first cell that lists a connection alone, and that neighbour
+    std::int32_t neighbour;
+  };
+  const std::vector<Change> changes{
+      {"left out of the higher row", [](GridFileContents& g) { removeFromRow(g, 2, 1); }, 1, 2},
+      {"left out of the lower row", [](GridFileContents& g) { removeFromRow(g, 1, 2); }, 2, 1},
+      {"added to the lower row", [](GridFileContents& g) { addToRow(g, 3, 23); }, 3, 23},
+      {"added to the higher row", [](GridFileContents& g) { addToRow(g, 23, 3); }, 23, 3},
+  };
+  for (const GridForm& form : gridForms()) {
+    for (const Change& change : changes) {
+      SCOPED_TRACE(form.name + ": " + change.name);
+      GridFileContents contents = form.contents;
+      change.change(contents);
+      const std::uint64_t offset =
+          neighboursOffset(contents) + 4 * positionOf(contents, change.cell, change.neighbour);
+      for (const std::size_t viewBytes : {std::size_t{5}, defaultMemoryViewBytes}) {
+        try {
+          read(gridFileBytes(contents), viewBytes);
+          ADD_FAILURE() << "taken";
+        } catch (const RunFailure& failure) {
+          EXPECT_EQ(std::string(failure.what()), namedOnce(change.cell, change.neighbour) +
+                                                     " (unit 14, file model.grb, byte offset " +
+                                                     std::to_string(offset) + ")");
+        }
+      }
+    }
+  }
+}
+
+// A grid of more rows than the reader holds the sets of distances of at once: a connection
+// listed by one side is found wherever its rows lie, the two in one block of rows or in two.
+TEST(BinaryGridFile, ConnectionsListedByOneCellAreFoundAcrossTheBlocksOfRows) {
+  const GridFileContents grid = structuredGrid(2, 200, 200);
+  EXPECT_NO_THROW(read(gridFileBytes(grid)));
+  const std::int32_t lastOfBlock = 65536;  // the first block of rows ends with this cell
+  // The cell that lists the connection alone, its neighbour, and whether the connection was
+  // added to the cell's row (at a distance of its own) or left out of the neighbour's.
+  struct ListedAlone {
+    std::int32_t cell;
+    std::int32_t neighbour;
+    bool added;
+  };
+  const std::vector<ListedAlone> cases{
+      {1, 3, true},
+      {2, 1, false},
+      {lastOfBlock, lastOfBlock + 1, false},
+      {lastOfBlock + 1, lastOfBlock, false},
+      {lastOfBlock - 100, lastOfBlock + 100, false},
+      {lastOfBlock + 100, lastOfBlock - 100, false},
+      {30000, 70000, false},  // a layer apart, the farthest distance
+      {70000, 30000, false},
+      {79999, 80000, false},
+  };
+  for (const ListedAlone& alone : cases) {
+    SCOPED_TRACE(std::to_string(alone.cell) + " lists " + std::to_string(alone.neighbour));
+    GridFileContents changed = grid;
+    if (alone.added) {
+      addToRow(changed, alone.cell, alone.neighbour);
+    } else {
+      removeFromRow(changed, alone.neighbour, alone.cell);
+    }
+    const std::uint64_t offset =
+        neighboursOffset(changed) + 4 * positionOf(changed, alone.cell, alone.neighbour);
+    try {
+      read(gridFileBytes(changed));
+      ADD_FAILURE() << "taken";
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(std::string(failure.what()), namedOnce(alone.cell, alone.neighbour) +
+                                                 " (unit 14, file model.grb, byte offset " +
+                                                 std::to_string(offset) + ")");
+    }
+  }
 }
 
 }  // namespace

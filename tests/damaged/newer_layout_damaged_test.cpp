@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +83,14 @@ std::size_t valuesOffset(const GridFileContents& grid, const std::string& name) 
   return static_cast<std::size_t>(at);
 }
 
+std::string namedOnce(int cell, int neighbour) {
+  const std::string n = std::to_string(cell);
+  const std::string m = std::to_string(neighbour);
+  return "the connections of cell " + n + " in the binary grid file name cell " + m +
+         ", but those of cell " + m + " do not name cell " + n +
+         ": every connection is listed by both of its cells";
+}
+
 struct GridFault {
   std::string name;
   std::function<std::string()> bytes;
@@ -144,6 +153,20 @@ TEST(NewerLayoutDamaged, EveryFaultOfTheGridFileIsNamedWithItsOffset) {
        "the connections of active cell 1 in the binary grid file do not begin with the cell itself",
        ja},
       {"JA out of order", withContents([](GridFileContents& g) { std::swap(g.ja[1], g.ja[2]); }),
+       "the connections of cell 1 in the binary grid file name cell 2 out of ascending order",
+       ja + 8},
+      // One neighbour changed, left out or added on one side: the rows are in order, but a
+      // connection is listed by one of its cells only.
+      {"a neighbour changed", withContents([](GridFileContents& g) { g.ja[3] = 8; }),
+       namedOnce(1, 8), ja + 12},
+      {"a neighbour left out of one row",
+       withContents([](GridFileContents& g) { removeFromRow(g, 2, 1); }), namedOnce(1, 2), ja + 4},
+      {"a higher neighbour in one row alone",
+       withContents([](GridFileContents& g) { addToRow(g, 1, 12); }), namedOnce(1, 12), ja + 16},
+      {"a lower neighbour in one row alone",
+       withContents([](GridFileContents& g) { addToRow(g, 12, 1); }), namedOnce(12, 1),
+       ja + 4 * static_cast<std::size_t>(good.ia[11])},
+      {"a neighbour named twice", withContents([](GridFileContents& g) { g.ja[2] = 2; }),
        "the connections of cell 1 in the binary grid file name cell 2 out of ascending order",
        ja + 8},
       {"a removed cell with connections",
@@ -261,9 +284,10 @@ TEST(NewerLayoutDamaged, EveryFaultOfABudgetRecordIsNamedWithItsOffset) {
       {"connection flows of another grid",
        [](NewerBudgetFileWriter& b) { b.writeConnectionFlows(1, 1, std::vector<double>(40, 0.0)); },
        "record \"    FLOW-JA-FACE\" (time step 1, stress period 1) holds 40 connection flows where "
-       "the binary grid file has " +
+       "the binary grid file \"model.grb\" has " +
            std::to_string(grid.connectionCount()) +
-           " connections: the budget file and the binary grid file are not of one model"},
+           " connections (its NJA): the budget file and the binary grid file are not of one "
+           "model"},
   };
   for (const BudgetFault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -441,6 +465,53 @@ TEST(NewerLayoutMistakes, EveryPackagesOwnBudgetFileIsNamedByItsPackage) {
               std::string::npos)
         << run.errors;
   }
+}
+
+// A connection both cells list is taken, however far apart they lie; a budget file of the grid
+// without it has one connection flow too few for each of its cells.
+TEST(NewerLayoutDamaged, ConnectionFlowsOfAGridOfOtherConnectionsAreNamed) {
+  GridFileContents joined = smallGrid();
+  addToRow(joined, 1, 12);
+  addToRow(joined, 12, 1);
+  NewerBudgetFileWriter own(3, 2, 2);
+  writeBalancedStep(own, joined, 1, 1, smallHeads, {{"CHD", {1, 7}}});
+  const NewerRunResult taken = runWithGrid(own.bytes(), gridFileBytes(joined), smallZones);
+  EXPECT_EQ(taken.status, 0) << taken.errors;
+
+  NewerBudgetFileWriter storage(3, 2, 2);
+  storage.writeCellValues(1, 1, "STO-SS", std::vector<double>(12, 0.0));
+  const NewerRunResult other = runWithGrid(smallBudget(), gridFileBytes(joined), smallZones);
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(other.errors,
+            "varnostelk: " +
+                messageAt("record \"    FLOW-JA-FACE\" (time step 1, stress period 1) holds " +
+                              std::to_string(smallGrid().connectionCount()) +
+                              " connection flows where the binary grid file \"model.grb\" has " +
+                              std::to_string(joined.connectionCount()) +
+                              " connections (its NJA): the budget file and the binary grid file "
+                              "are not of one model",
+                          12, "model.cbc", storage.bytes().size() + 24) +
+                "\n");
+}
+
+// The shared example's grid file with one neighbour of one cell changed: the rows stay in
+// order and name active cells, and the run gave other numbers with status 0.
+TEST(NewerLayoutDamaged, ExampleGridFileWithOneNeighbourChangedIsRefused) {
+  const GridFileContents contents = structuredGrid(3, 20, 30);
+  std::string grid = newerExampleFile("model.dis.grb");
+  const std::size_t ja = valuesOffset(contents, "JA");
+  // Cell 1 lists 2, 31 and 601 (the cell below it); 602 is next to 601.
+  std::int32_t below = 0;
+  std::memcpy(&below, grid.data() + ja + 12, 4);
+  ASSERT_EQ(below, 601);
+  const std::int32_t changed = 602;
+  grid.replace(ja + 12, 4, reinterpret_cast<const char*>(&changed), 4);
+  const NewerRunResult run =
+      runWithGrid(newerExampleFile("model.cbc"), grid, constantZoneFile(3, 20, 30, {1, 2, 3}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "varnostelk: " + messageAt(namedOnce(1, 602), 14, "model.grb", ja + 12) + "\n");
+  EXPECT_EQ(listingBeforeTheGrid(run.listing), run.listing);
 }
 
 }  // namespace

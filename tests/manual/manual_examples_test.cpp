@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "driver/memory_environment.h"
+#include "driver/run_settings.h"
 #include "driver/varnos.h"
 #include "tests/example/bundled_example.h"
 #include "tools/budget_writer/budget_file_writer.h"
+#include "tools/budget_writer/newer_budget_writer.h"
 
 namespace varnostelk {
 namespace {
@@ -191,6 +193,35 @@ TEST(Manual, AValueThatIsNotANumberIsLeftOutOfTheSums) {
                                  "               Percent Discrepancy = NaN                \r\n"}) {
     EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
   }
+}
+
+// The newer layout's chapter shows the message of connection flows of another count: the shared
+// example's budget file with a grid file that lacks the connection of cells 1 and 2.
+TEST(Manual, ConnectionFlowsOfAnotherCountAreNamedAsTheNewerLayoutChapterShows) {
+  const std::string page = manualPage("newer-budget-files.md");
+  const std::vector<std::string> shown =
+      blockAfter(page, "file, naming the grid file and its NJA:");
+  ASSERT_EQ(shown.size(), 1u);
+  GridFileContents grid = structuredGrid(3, 20, 30);
+  removeFromRow(grid, 1, 2);
+  removeFromRow(grid, 2, 1);
+  std::ifstream budget(
+      std::string(VARNOSTELK_SOURCE_DIR) + "/tests/data/newer-layout-example/model.cbc",
+      std::ios::binary);
+  MemoryEnvironment environment;
+  environment.files["model.cbc"] = {std::istreambuf_iterator<char>(budget),
+                                    std::istreambuf_iterator<char>()};
+  environment.files["model.dis.grb"] = gridFileBytes(grid);
+  environment.files["model.zon"] =
+      "3 20 30\nCONSTANT           1\nCONSTANT           1\n"
+      "CONSTANT           1\n";
+  RunSettings settings;
+  settings.budgetFile = "model.cbc";
+  settings.gridFile = "model.dis.grb";
+  settings.zoneFile = "model.zon";
+  std::ostringstream errors;
+  EXPECT_EQ(VARNOS(environment, errors, settings), 1);
+  EXPECT_EQ(errors.str(), shown[0] + "\n");
 }
 
 }  // namespace

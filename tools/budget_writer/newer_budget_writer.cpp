@@ -115,6 +115,23 @@ GridFileContents vertexGrid(std::int32_t layers,
   return grid;
 }
 
+void addToRow(GridFileContents& grid, std::int32_t cell, std::int32_t neighbour) {
+  const auto first = grid.ja.begin() + grid.ia[static_cast<std::size_t>(cell - 1)];
+  const auto end = grid.ja.begin() + grid.ia[static_cast<std::size_t>(cell)] - 1;
+  if (first > end) throw std::invalid_argument("a row of its own cell first");
+  grid.ja.insert(std::lower_bound(first, end, neighbour), neighbour);
+  for (auto n = static_cast<std::size_t>(cell); n < grid.ia.size(); ++n) ++grid.ia[n];
+}
+
+void removeFromRow(GridFileContents& grid, std::int32_t cell, std::int32_t neighbour) {
+  const auto first = grid.ja.begin() + grid.ia[static_cast<std::size_t>(cell - 1)];
+  const auto end = grid.ja.begin() + grid.ia[static_cast<std::size_t>(cell)] - 1;
+  const auto at = std::find(first, end, neighbour);
+  if (at == end) throw std::invalid_argument("no such neighbour in the row");
+  grid.ja.erase(at);
+  for (auto n = static_cast<std::size_t>(cell); n < grid.ia.size(); ++n) --grid.ia[n];
+}
+
 std::string gridFileBytes(const GridFileContents& grid) {
   const std::int32_t cells = grid.cellCount();
   const std::int32_t perLayer = grid.rows * grid.columns;

@@ -36,6 +36,12 @@ GridFileContents vertexGrid(std::int32_t layers,
                             const std::vector<std::vector<std::int32_t>>& planNeighbours,
                             std::vector<std::int32_t> idomain = {});
 
+// The row of `cell` with `neighbour` (cells numbered from 1) put in its place among the
+// neighbours, or taken out of it; the other rows as they were. Either alone gives a connection
+// that one of its cells lists and the other does not.
+void addToRow(GridFileContents& grid, std::int32_t cell, std::int32_t neighbour);
+void removeFromRow(GridFileContents& grid, std::int32_t cell, std::int32_t neighbour);
+
 // The bytes of the binary grid file: the four header lines, the definition lines and the
 // values, as the simulator writes them.
 std::string gridFileBytes(const GridFileContents& grid);
