@@ -210,6 +210,8 @@ def _path(argument: str, path) -> bytes:
         encoded = os.fsencode(path)
     except TypeError as error:  # an os.PathLike whose path is neither str nor bytes
         raise ArgumentTypeError(f"{argument}: {error}") from None
+    except UnicodeEncodeError as error:  # text that is no file name of this system
+        raise ArgumentError(f"{argument}: the path {path!r} is no file name: {error}") from None
     if b"\0" in encoded:
         raise ArgumentError(
             f"{argument}: the path {path!r} holds a zero byte, which no file name can"

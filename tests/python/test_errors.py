@@ -165,7 +165,8 @@ def test_arguments_of_the_wrong_type(folder, call):
     assert isinstance(raised.value, varnostelk.Error)
 
 
-# A path is cut at a zero byte by the system: the file of the name before it would be read.
+# A path is cut at a zero byte by the system, which would read the file of the name before it;
+# text that cannot be encoded names no file either.
 @pytest.mark.parametrize(
     "argument, call",
     [
@@ -174,11 +175,14 @@ def test_arguments_of_the_wrong_type(folder, call):
         ("zones", lambda: varnostelk.zone_budget("m.bud", "m.zon\0x")),
         ("grid", lambda: varnostelk.zone_budget("m.bud", ZONES, grid="m.bud\0.grb")),
         ("path", lambda: varnostelk.read_zone_file("m.zon\0")),
+        # Not a zero byte: text that the system cannot take as a name.
+        ("budget", lambda: varnostelk.zone_budget("m\ud800.bud", ZONES)),
     ],
-    ids=["budget", "budget as bytes", "zone file", "grid", "read_zone_file"],
+    ids=["budget", "budget as bytes", "zone file", "grid", "read_zone_file", "no file name"],
 )
-def test_path_holding_a_zero_byte_is_a_value_error(folder, argument, call):
-    with pytest.raises(ValueError, match=f"^{argument}: the path .* holds a zero byte") as raised:
+def test_path_that_names_no_file_is_a_value_error(folder, argument, call):
+    named = f"^{argument}: the path .* (holds a zero byte|is no file name)"
+    with pytest.raises(ValueError, match=named) as raised:
         call()
     assert isinstance(raised.value, varnostelk.Error)
 
