@@ -97,8 +97,10 @@ class ReadFileByteSource final : public ByteSource {
   void rewind() override {
     pendingError_ = 0;
     if (::lseek(descriptor_, 0, SEEK_SET) < 0) {
-      throw fileFailure("cannot rewind " + fileDescription(unit_) + ": " + std::strerror(errno),
-                        unit_, path_);
+      const int error = errno;
+      throw fileFailure("cannot rewind " + fileDescription(unit_) + ": " + std::strerror(error),
+                        unit_, path_)
+          .withSystemError(error);
     }
     position_ = 0;
   }
@@ -155,24 +157,31 @@ std::unique_ptr<ByteSource> makeMemoryByteSource(std::string bytes, std::string 
 
 namespace {
 
+RunFailure openFailure(int unit, const std::string& path, int error) {
+  return fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(error), unit,
+                     path)
+      .withSystemError(error);
+}
+
 // Opens a file of the run for reading and checks that it can be read twice from its start;
 // returns the descriptor and what the system says of the file.
 int openRewindable(const std::string& path, int unit, struct stat& status) {
+  // The system call would stop at a zero byte and open a file of another name.
+  if (path.find('\0') != std::string::npos) {
+    throw fileFailure("cannot open " + fileDescription(unit) + ": its name holds a zero byte", unit,
+                      path);
+  }
   int descriptor;
   // Without O_NONBLOCK a FIFO that no one writes to would hold the open forever.
   do {
     descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) {
-    throw fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(errno), unit,
-                      path);
-  }
+  if (descriptor < 0) throw openFailure(unit, path, errno);
   // A directory opens for reading but yields no bytes; say so here rather than at the first read.
   status = {};
   if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
     ::close(descriptor);
-    throw fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(EISDIR), unit,
-                      path);
+    throw openFailure(unit, path, EISDIR);
   }
   // The first record is read twice, so the file must go back to its start: a pipe cannot.
   if (!S_ISREG(status.st_mode) && ::lseek(descriptor, 0, SEEK_CUR) < 0) {
@@ -187,8 +196,7 @@ int openRewindable(const std::string& path, int unit, struct stat& status) {
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
     const int error = errno;
     ::close(descriptor);
-    throw fileFailure("cannot open " + fileDescription(unit) + ": " + std::strerror(error), unit,
-                      path);
+    throw openFailure(unit, path, error);
   }
   return descriptor;
 }

@@ -29,7 +29,8 @@ inline std::string fileDescription(int unit) {
 [[nodiscard]] inline RunFailure fileReadFailure(int error, int unit, const std::string& path,
                                                 std::uint64_t offset) {
   return fileFailureAtOffset("cannot read " + fileDescription(unit) + ": " + std::strerror(error),
-                             unit, path, offset);
+                             unit, path, offset)
+      .withSystemError(error);
 }
 
 // Reads up to `count` bytes at `offset` of an open file; fewer only where the file ends.

@@ -37,7 +37,15 @@ Error::Error(std::string_view description, Place place)
       place_(std::move(place)) {}
 
 Error Error::prefixed(std::string_view prefix) const {
-  return Error(std::string(prefix) + description_, place_);
+  Error failure(std::string(prefix) + description_, place_);
+  failure.systemError_ = systemError_;
+  return failure;
+}
+
+Error Error::withSystemError(int errorNumber) const {
+  Error failure = *this;
+  failure.systemError_ = errorNumber;
+  return failure;
 }
 
 namespace {

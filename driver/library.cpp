@@ -162,6 +162,7 @@ void runBudget(RunEnvironment& environment, const BudgetInput& budget, const Zon
     inMemory.rows = zones.array->rows;
     inMemory.columns = zones.array->columns;
     inMemory.zones = zones.array->zones;
+    inMemory.fillLayer = zones.fillLayer;
     inMemory.composites = zones.array->composites;
     extras.zonesInMemory = &inMemory;
   }

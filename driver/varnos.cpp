@@ -417,7 +417,7 @@ class Run {
                        std::to_string(grid_.layers) + " layers, " + std::to_string(grid_.rows) +
                        " rows and " + std::to_string(grid_.columns) + " columns");
     }
-    if (zones.zones.size() != static_cast<std::size_t>(grid_.cellCount)) {
+    if (!zones.fillLayer && zones.zones.size() != static_cast<std::size_t>(grid_.cellCount)) {
       throw RunFailure("the zone array holds " + std::to_string(zones.zones.size()) +
                        " zone numbers, but its grid has " + std::to_string(grid_.cellCount) +
                        " cells");

@@ -116,7 +116,8 @@ class FileLineSource : public LineSource {
       if (std::ferror(file_)) {
         const int error = errno;
         throw fileFailureAtLine(std::string("read error: ") + std::strerror(error), unit_, name_,
-                                lineNumber_ + 1);
+                                lineNumber_ + 1)
+            .withSystemError(error);
       }
       endOfFile_ = true;
       return false;
@@ -182,7 +183,8 @@ std::unique_ptr<LineSource> openFileLineSource(const std::string& path, int unit
   }
   if (file == nullptr) {
     const int error = errno;
-    throw fileFailure("cannot open " + fileOfUnit(unit) + ": " + std::strerror(error), unit, path);
+    throw fileFailure("cannot open " + fileOfUnit(unit) + ": " + std::strerror(error), unit, path)
+        .withSystemError(error);
   }
   return std::make_unique<FileLineSource>(file, path, unit);
 }

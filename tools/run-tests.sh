@@ -11,7 +11,9 @@
 # VARNOSTELK_PYTHON_TESTS=required (as in CI) makes that a failure.
 # The console shows each step, every failure in full and a summary; the whole output of each
 # build and test run is kept in build/CONFIG/build.log and build/CONFIG/tests.log, and
-# VERBOSE=1 shows it as it comes. The last line counts the tests: "N passed, N failed".
+# VERBOSE=1 shows it as it comes. Tests skipped where the machine lacks what they need (a vector
+# width, a tool) are counted, and named in the log only. The last line counts the tests:
+# "N passed, N failed, N skipped".
 # Warnings are errors here, as in CI; VARNOSTELK_WERROR=OFF builds with a compiler that warns
 # about more than the one CI uses.
 set -euo pipefail
@@ -22,21 +24,36 @@ werror=${VARNOSTELK_WERROR:-ON}
 verbose=${VERBOSE:-0}
 passed=0
 failed=0
+skipped=0
 summary=()
 
-# The lines of a test that starts and of one that passes, left out unless VERBOSE=1.
+# The lines of a test that starts, of one that passes and of one skipped (ctest's line of it and
+# its entry in the list of tests that did not run; GoogleTest's note of it), left out unless
+# VERBOSE=1.
 quiet() {
   if [ "$verbose" = 1 ]; then
     cat
   else
-    grep -Ev '^ *Start +[0-9]+: |^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$' || true
+    awk '
+      /^ *Start +[0-9]+: / { next }
+      /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: .*( Passed|\*\*\*Skipped) +[0-9.]+ sec$/ { next }
+      # A skipped GoogleTest test: its place, then its line of why.
+      /^[^ ]+:[0-9]+: Skipped$/ { why = 1; next }
+      why { why = 0; if ($0 !~ /^\[/ && $0 !~ /^[^ ]+:[0-9]+: /) next }
+      # The list of tests that did not run, without its skipped ones (and without its heading
+      # when nothing else is in it).
+      /^The following tests did not run:$/ { heading = $0; listing = 1; next }
+      listing && /^\t *[0-9]+ - .* \(Skipped\)$/ { next }
+      listing && /^\t/ { if (heading != "") print heading; heading = ""; print; next }
+      { listing = 0; heading = ""; print; fflush() }
+    ' || true
   fi
 }
 
 finish() {
   echo "== summary"
   if [ ${#summary[@]} -gt 0 ]; then printf '%s\n' "${summary[@]}"; fi
-  echo "$passed passed, $failed failed"
+  echo "$passed passed, $failed failed, $skipped skipped"
 }
 
 # Runs a step, its output into a log; on failure shows the log (without the build's progress
@@ -56,25 +73,32 @@ step() {
   exit 1
 }
 
-# Adds a test run's counts to the totals: ctest's closing line, or GoogleTest's for a program
-# run on its own. A run that printed neither counts as one failure.
+# Adds a test run's counts to the totals: ctest's closing line and its list of the tests that
+# did not run, or GoogleTest's lines for a program run on its own. A run that printed neither
+# counts as one failure.
 count() {
-  local config=$1 log=$2 line total bad
+  local config=$1 log=$2 line total bad skip
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+$' "$log" | tail -1 || true)
   if [ -n "$line" ]; then
     bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
     total=$(sed -E 's/.* out of ([0-9]+)$/\1/' <<<"$line")
+    # ctest counts a skipped test among those that passed.
+    skip=$(grep -cE $'^\t *[0-9]+ - .* \\(Skipped\\)$' "$log" || true)
   else
     total=$(sed -nE 's/^\[==========\] ([0-9]+) tests? from .* ran\..*/\1/p' "$log" | tail -1)
     bad=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:.*/\1/p' "$log" | tail -1)
+    skip=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?[.,].*/\1/p' "$log" | tail -1)
     bad=${bad:-0}
     line="$total tests, $bad failed"
     if [ -z "$total" ]; then
       total=1 bad=1 line="no test count in $log"
     fi
   fi
-  passed=$((passed + total - bad))
+  skip=${skip:-0}
+  if [ "$skip" != 0 ]; then line+=", $skip skipped (named in $log)"; fi
+  passed=$((passed + total - bad - skip))
   failed=$((failed + bad))
+  skipped=$((skipped + skip))
   summary+=("$config: $line")
 }
 
@@ -124,7 +148,7 @@ run_pytest() {
 
 # Adds pytest's counts (its closing line, "N failed, N passed in ...") to the totals.
 count_pytest() {
-  local log=$1 line good bad
+  local log=$1 line good bad skip
   line=$(grep -E '[0-9]+ (passed|failed|errors?)\b.* in [0-9.]+s' "$log" | tail -1 | tr -d '=' || true)
   if [ -z "$line" ]; then
     good=0 bad=1 line="no test count in $log"
@@ -132,9 +156,11 @@ count_pytest() {
     line=$(sed -E 's/^ +| +$//g' <<<"$line")
     good=$(awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^passed/) n += $(i - 1) } END { print n + 0 }' <<<"$line")
     bad=$(awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^(failed|error)/) n += $(i - 1) } END { print n + 0 }' <<<"$line")
+    skip=$(awk '{ for (i = 2; i <= NF; i++) if ($i ~ /^skipped/) n += $(i - 1) } END { print n + 0 }' <<<"$line")
   fi
   passed=$((passed + good))
   failed=$((failed + bad))
+  skipped=$((skipped + ${skip:-0}))
   summary+=("python: $line")
 }
 

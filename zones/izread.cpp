@@ -198,8 +198,9 @@ class ZoneArrayInput {
       // A file that cannot be opened (not one refused for another reason, such as being an
       // output of the run) is told where its name came from.
       if (!failure.description().starts_with("cannot open ")) throw;
-      throw RunFailure(failure.description() + whereTheNameComesFrom(layer, path, nameLine),
-                       failure.place());
+      const RunFailure told(failure.description() + whereTheNameComesFrom(layer, path, nameLine),
+                            failure.place());
+      throw failure.systemError() ? told.withSystemError(*failure.systemError()) : told;
     }
     writeLayout(listing_, layouts().openedSuccessfully);
     openExternalName_ = name;

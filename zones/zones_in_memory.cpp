@@ -47,7 +47,7 @@ void readZonesInMemory(const ZonesInMemory& input, const GridSize& grid, std::in
                        ZoneGrid& zoneGrid, CompositeZoneList& composites, LineSink& listing,
                        std::int32_t& highestZone) {
   const auto cells = static_cast<std::size_t>(grid.cellCount);
-  if (input.zones.size() != cells || zoneGrid.size() < cells) {
+  if (input.zones.size() != (input.fillLayer ? 0 : cells) || zoneGrid.size() < cells) {
     throw std::logic_error("zones in memory for " + std::to_string(input.zones.size()) +
                            " cells, a zone grid of " + std::to_string(zoneGrid.size()) +
                            ", for a grid of " + std::to_string(cells));
@@ -55,9 +55,16 @@ void readZonesInMemory(const ZonesInMemory& input, const GridSize& grid, std::in
   // Layer by layer, as a zone file's layers: a layer with a negative number stops the run
   // before the next is looked at; the highest zone is judged once all are stored.
   const auto perLayer = static_cast<std::size_t>(grid.cellsPerLayer);
+  std::vector<std::int32_t> filled(input.fillLayer ? perLayer : 0);
   std::size_t highestCell = 0;
   for (std::size_t first = 0; first < cells; first += perLayer) {
-    const std::span<const std::int32_t> layer = input.zones.subspan(first, perLayer);
+    std::span<const std::int32_t> layer;
+    if (input.fillLayer) {
+      input.fillLayer(static_cast<std::int32_t>(first / perLayer) + 1, filled);
+      layer = filled;
+    } else {
+      layer = input.zones.subspan(first, perLayer);
+    }
     for (std::size_t k = 0; k < layer.size(); ++k) {
       const std::int32_t zone = layer[k];
       if (zone < 0) {

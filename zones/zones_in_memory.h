@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct ZonesInMemory {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   std::span<const std::int32_t> zones;
+  // Set in place of `zones`: writes the zones of a layer (from 1) into the span it is given.
+  std::function<void(std::int32_t layer, std::span<std::int32_t> zones)> fillLayer;
   std::span<const std::vector<std::int32_t>> composites;
 };
 
@@ -28,7 +31,8 @@ struct ZonesInMemory {
 // line), and a composite zone keeps its members up to the first that is not a zone. The lists
 // of more composite zones or members than a zone file can give are refused as well. Only the
 // composite zone lines go to the listing: there is no zone file to echo. `zones` must hold
-// the grid's cell count of numbers (std::logic_error otherwise).
+// the grid's cell count of numbers, or be empty with `fillLayer` set (std::logic_error
+// otherwise).
 void readZonesInMemory(const ZonesInMemory& input, const GridSize& grid, std::int32_t zoneLimit,
                        ZoneGrid& zoneGrid, CompositeZoneList& composites, LineSink& listing,
                        std::int32_t& highestZone);

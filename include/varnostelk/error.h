@@ -38,14 +38,21 @@ class Error : public std::runtime_error {
   const std::optional<std::uint64_t>& byteOffset() const { return place_.byteOffset; }
   const std::optional<std::int64_t>& lineNumber() const { return place_.lineNumber; }
   const Place& place() const { return place_; }
+  // The system's error number (errno) where the system refused to open or read the file;
+  // none for a fault in what a file holds or in the run's arguments.
+  const std::optional<int>& systemError() const { return systemError_; }
+
+  // The same failure, caused by the system's error number `errorNumber`.
+  Error withSystemError(int errorNumber) const;
 
   // The same failure with `prefix` put before its description ("layer 2, row 3: " and the
-  // like), its place kept.
+  // like), its place and system error kept.
   Error prefixed(std::string_view prefix) const;
 
  private:
   std::string description_;
   Place place_;
+  std::optional<int> systemError_;
 };
 
 // The failure of a run that stopped because it was asked to: a stop signal, or the caller's

@@ -98,11 +98,26 @@ struct ZoneInput {
     input.array = std::move(zones);
     return input;
   }
+  // Zones written a layer at a time, for zone numbers held in another form (another integer
+  // type or order, one layer repeated), which are then never held whole: `grid` gives the
+  // grid and the composite zones, its `zones` left empty; the run calls `fillLayer` for each
+  // layer in turn, from 1, once it has held the grid to the budget file's, to write that
+  // layer's rows x columns zone numbers, in the order of ZoneArray::zones, into the span it is
+  // given. It runs on the run's thread and may throw Error, which stops the run.
+  static ZoneInput fromLayers(
+      ZoneArray grid,
+      std::function<void(std::int32_t layer, std::span<std::int32_t> zones)> fillLayer) {
+    ZoneInput input = fromArray(std::move(grid));
+    input.fillLayer = std::move(fillLayer);
+    return input;
+  }
 
   // A zone file, read as the program reads one (its EXTERNAL arrays found from the working
   // directory); used when `array` is empty.
   std::string zoneFile;
   std::optional<ZoneArray> array;
+  // With `array`, the writer of its zones (fromLayers); empty for zones held in `array`.
+  std::function<void(std::int32_t layer, std::span<std::int32_t> zones)> fillLayer;
 };
 
 struct RunOptions {

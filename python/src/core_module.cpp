@@ -1,18 +1,25 @@
 // varnostelk._core: the compiled part of the Python package. Each call runs the library on a
 // thread of its own while the caller's thread, without the GIL, watches for Ctrl-C
 // (interruptible_call.h); the budget statements become the frame's columns (frame_columns.h),
-// handed to Python as numpy arrays without a copy; the library's Error becomes varnostelk.Error.
+// handed to Python as numpy arrays without a copy; the library's Error becomes varnostelk.Error
+// (varnostelk/_error.py).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,17 +44,28 @@ py::str text(std::string_view bytes) {
   return py::reinterpret_steal<py::str>(decoded);
 }
 
-// Sets varnostelk.Error for the library's error and throws it on to Python.
+// Raises the library's error in Python as the class of varnostelk._error that fits it (a
+// file error for a file the system refused, an argument's, ...), always a varnostelk.Error.
 [[noreturn]] void raise(const Error& error) {
-  const py::object errorClass = py::module_::import("varnostelk._error").attr("Error");
   auto optional = [](const auto& value) -> py::object {
     return value ? py::int_(*value) : py::object(py::none());
   };
   const py::object instance =
-      errorClass(text(error.description()), optional(error.unit()),
-                 error.file().empty() ? py::object(py::none()) : py::object(text(error.file())),
-                 optional(error.byteOffset()), optional(error.lineNumber()), text(error.message()));
-  PyErr_SetObject(errorClass.ptr(), instance.ptr());
+      py::module_::import("varnostelk._error")
+          .attr("_library_error")(
+              text(error.description()), optional(error.unit()),
+              error.file().empty() ? py::object(py::none()) : py::object(text(error.file())),
+              optional(error.byteOffset()), optional(error.lineNumber()), text(error.message()),
+              optional(error.systemError()));
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
+  throw py::error_already_set();
+}
+
+// Raises varnostelk._error's class `name` (ArgumentError, ArgumentTypeError) for a fault of
+// an argument.
+[[noreturn]] void raiseArgumentFault(const char* name, const std::string& message) {
+  const py::object errorClass = py::module_::import("varnostelk._error").attr(name);
+  PyErr_SetObject(errorClass.ptr(), errorClass(text(message)).ptr());
   throw py::error_already_set();
 }
 
@@ -155,25 +173,118 @@ py::dict zoneBudgetFromFile(const py::bytes& budget, const py::bytes& zoneFile,
   return zoneBudget(run, std::nullopt);
 }
 
-py::dict zoneBudgetFromArray(
-    const py::bytes& budget,
-    const py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>& zones,
-    const std::vector<std::vector<std::int32_t>>& composites, std::optional<std::int32_t> maxCells,
-    std::optional<std::int32_t> maxZones, std::optional<std::int32_t> maxTerms,
-    std::optional<int> realBytes, const std::optional<py::bytes>& gridFile) {
-  if (zones.ndim() != 3) throw py::value_error("zones: an array of three dimensions");
+// A numpy array of zone numbers of any integer type, byte order and strides (a broadcast
+// view included), read a layer at a time into the run's zones, without the GIL, once the run
+// has found its shape to be the budget file's grid: it is never copied whole. The caller's
+// frame holds the array while the run reads it; `release` marks the memory as let go, so that
+// a run left behind by Ctrl-C never reads it after.
+class ZoneArraySource {
+ public:
+  explicit ZoneArraySource(const py::array& zones)
+      : data_(static_cast<const char*>(zones.data())),
+        strides_{zones.strides(0), zones.strides(1), zones.strides(2)},
+        rows_(zones.shape(1)),
+        columns_(zones.shape(2)),
+        kind_(zones.dtype().kind()),
+        itemSize_(zones.dtype().itemsize()),
+        swapped_(zones.dtype().byteorder() ==
+                 (std::endian::native == std::endian::little ? '>' : '<')) {}
+
+  void fillLayer(std::int32_t layer, std::span<std::int32_t> zones) {
+    const std::lock_guard lock(mutex_);
+    if (released_) throw Error("the zone array was let go before the run read it");
+    const bool isSigned = kind_ == 'i';
+    switch (itemSize_) {
+      case 1:
+        return isSigned ? copyLayer<std::int8_t>(layer, zones)
+                        : copyLayer<std::uint8_t>(layer, zones);
+      case 2:
+        return isSigned ? copyLayer<std::int16_t>(layer, zones)
+                        : copyLayer<std::uint16_t>(layer, zones);
+      case 4:
+        return isSigned ? copyLayer<std::int32_t>(layer, zones)
+                        : copyLayer<std::uint32_t>(layer, zones);
+      default:
+        return isSigned ? copyLayer<std::int64_t>(layer, zones)
+                        : copyLayer<std::uint64_t>(layer, zones);
+    }
+  }
+
+  void release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+  }
+
+ private:
+  template <typename T>
+  void copyLayer(std::int32_t layer, std::span<std::int32_t> zones) const {
+    const char* const layerStart = data_ + (layer - 1) * strides_[0];
+    std::size_t cell = 0;
+    for (py::ssize_t row = 0; row < rows_; ++row) {
+      const char* at = layerStart + row * strides_[1];
+      for (py::ssize_t column = 0; column < columns_; ++column, at += strides_[2]) {
+        std::array<char, sizeof(T)> bytes;
+        std::memcpy(bytes.data(), at, sizeof(T));
+        if (swapped_) std::reverse(bytes.begin(), bytes.end());
+        T zone;
+        std::memcpy(&zone, bytes.data(), sizeof(T));
+        if (!std::in_range<std::int32_t>(zone)) {
+          throw Error("zones: the zone number " + std::to_string(zone) + " at layer " +
+                      std::to_string(layer) + ", row " + std::to_string(row + 1) + ", column " +
+                      std::to_string(column + 1) + " is outside 32 bits");
+        }
+        zones[cell++] = static_cast<std::int32_t>(zone);
+      }
+    }
+  }
+
+  const char* data_;
+  py::ssize_t strides_[3];
+  py::ssize_t rows_;
+  py::ssize_t columns_;
+  char kind_;
+  py::ssize_t itemSize_;
+  bool swapped_;
+  std::mutex mutex_;
+  bool released_ = false;
+};
+
+py::dict zoneBudgetFromArray(const py::bytes& budget, const py::array& zones,
+                             const std::vector<std::vector<std::int32_t>>& composites,
+                             std::optional<std::int32_t> maxCells,
+                             std::optional<std::int32_t> maxZones,
+                             std::optional<std::int32_t> maxTerms, std::optional<int> realBytes,
+                             const std::optional<py::bytes>& gridFile) {
+  const char kind = zones.dtype().kind();
+  const py::ssize_t itemSize = zones.dtype().itemsize();
+  if ((kind != 'i' && kind != 'u') ||
+      (itemSize != 1 && itemSize != 2 && itemSize != 4 && itemSize != 8)) {
+    raiseArgumentFault("ArgumentTypeError",
+                       "zones: an array of zone numbers needs an integer dtype");
+  }
+  if (zones.ndim() != 3) raiseArgumentFault("ArgumentError", "zones: an array of three dimensions");
   auto run = budgetRun(budget, realBytes, gridFile, maxCells, maxZones, maxTerms);
-  ZoneArray array;
+  ZoneArray grid;
   auto dimension = [&](py::ssize_t axis) -> std::int32_t {
-    if (zones.shape(axis) > INT32_MAX) raise(Error("zones: an array too large for a grid"));
+    if (zones.shape(axis) > INT32_MAX) {
+      raiseArgumentFault("ArgumentError", "zones: an array too large for a grid");
+    }
     return static_cast<std::int32_t>(zones.shape(axis));
   };
-  array.layers = dimension(0);
-  array.rows = dimension(1);
-  array.columns = dimension(2);
-  array.zones.assign(zones.data(), zones.data() + zones.size());
-  array.composites = composites;
-  run->zones = ZoneInput::fromArray(std::move(array));
+  grid.layers = dimension(0);
+  grid.rows = dimension(1);
+  grid.columns = dimension(2);
+  grid.composites = composites;
+  auto source = std::make_shared<ZoneArraySource>(zones);
+  run->zones = ZoneInput::fromLayers(
+      std::move(grid), [source](std::int32_t layer, std::span<std::int32_t> layerZones) {
+        source->fillLayer(layer, layerZones);
+      });
+  // Before `zones` is let go, however the call ends.
+  struct Release {
+    std::shared_ptr<ZoneArraySource> source;
+    ~Release() { source->release(); }
+  } release{source};
   return zoneBudget(run, composites.size());
 }
 

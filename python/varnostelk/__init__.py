@@ -4,7 +4,9 @@
 and composite zone for every time step as one data frame, with the columns and values of the
 table that ``varnostelk --csv`` writes; ``read_zone_file`` turns a zone file into an array of
 zone numbers and a mapping of composite zones, to start from. Every failure raises
-``varnostelk.Error``.
+``varnostelk.Error``, which is also the built-in exception of its kind: ``FileNotFoundError``
+for a missing file, ``ValueError`` for an argument's bad value, ``TypeError`` for its wrong type
+(see ``varnostelk._error``).
 """
 
 import os
@@ -14,9 +16,32 @@ import numpy as np
 import pandas as pd
 
 from . import _core
-from ._error import Error
+from ._error import (
+    ArgumentError,
+    ArgumentTypeError,
+    Error,
+    FileError,
+    FilePermissionError,
+    IsAFolderError,
+    MissingFileError,
+    NotAFolderError,
+    OutOfMemoryError,
+)
 
-__all__ = ["Error", "read_zone_file", "zone_budget", "COLUMNS"]
+__all__ = [
+    "Error",
+    "FileError",
+    "MissingFileError",
+    "FilePermissionError",
+    "IsAFolderError",
+    "NotAFolderError",
+    "ArgumentError",
+    "ArgumentTypeError",
+    "OutOfMemoryError",
+    "read_zone_file",
+    "zone_budget",
+    "COLUMNS",
+]
 __version__: str = _core.version
 
 PathLike = Union[str, bytes, os.PathLike]
@@ -59,7 +84,7 @@ def zone_budget(
     max_zones: Optional[int] = None,
     max_terms: Optional[int] = None,
     real_bytes: Optional[int] = None,
-    grid: Optional[Union[str, os.PathLike]] = None,
+    grid: Optional[PathLike] = None,
 ) -> pd.DataFrame:
     """The budget of every zone and composite zone, for every time step, as a data frame.
 
@@ -69,8 +94,11 @@ def zone_budget(
             included; the zone-array files of EXTERNAL layers are found from the working
             directory); or an array of zone numbers of any integer dtype, of shape (layers,
             rows, columns), or (rows, columns) for a grid of one layer, in the grid's order
-            (``zones[k, i, j]`` is the zone of layer k + 1, row i + 1, column j + 1). The zone
-            numbers and the grid size are checked as those of a zone file are.
+            (``zones[k, i, j]`` is the zone of layer k + 1, row i + 1, column j + 1); a view
+            (a slice, ``numpy.broadcast_to``) is read as it is, never copied whole. The zone
+            numbers and the grid size are checked as those of a zone file are, the shape
+            before any zone is read. A masked array is refused: give every cell its zone,
+            0 for none (``zones.filled(0)``).
         composites: with an array, the composite zones: a mapping of name to member zone
             numbers, in the order of their pages, at most 25 of at most 10 members each, every
             member a zone of the grid (1 to its highest zone number). The budget table names
@@ -101,21 +129,27 @@ def zone_budget(
     Raises:
         Error: the run stopped (a file that cannot be read, a damaged budget file, a zone
             number out of range, a grid that does not match, a limit reached), with the
-            message the program prints and the unit, file and byte offset or line.
-        TypeError: an argument of the wrong type.
+            message the program prints and the unit, file and byte offset or line. It is
+            also FileNotFoundError (MissingFileError), PermissionError, IsADirectoryError,
+            NotADirectoryError or another OSError (FileError) for a file the system would
+            not open or read; ValueError (ArgumentError) for an argument's bad value (a zone
+            array of another grid or with a zone out of range, a capacity out of range, a
+            path holding a zero byte); TypeError (ArgumentTypeError) for an argument of the
+            wrong type (a float or masked array of zones, composites that are not a
+            mapping); MemoryError (OutOfMemoryError) when the machine cannot hold the run.
         KeyboardInterrupt: Ctrl-C during the call.
     """
-    budget_path = os.fsencode(budget)
+    budget_path = _path("budget", budget)
     options = _capacities(max_cells, max_zones, max_terms, real_bytes)
     if grid is not None:
-        if not isinstance(grid, (str, os.PathLike)):
-            raise TypeError(f"grid: the path of a binary grid file, not {type(grid).__name__}")
-        options["grid"] = os.fsencode(grid)
+        options["grid"] = _path("grid", grid)
     zone_names = _zone_names(names, options.get("max_zones"))
     if isinstance(zones, (str, bytes, os.PathLike)):
         if composites is not None:
-            raise TypeError("composites go with an array of zones; a zone file names its own")
-        columns = _core.zone_budget_from_file(budget_path, os.fsencode(zones), **options)
+            raise ArgumentTypeError(
+                "composites go with an array of zones; a zone file names its own"
+            )
+        columns = _core.zone_budget_from_file(budget_path, _path("zones", zones), **options)
         composite_names: List[str] = [_composite_letter(c) for c in range(columns["composites"])]
     else:
         grid = _zone_array(zones)
@@ -146,10 +180,12 @@ def read_zone_file(
         zones, composites)`` gives the same frame as ``zone_budget(budget, path)``.
 
     Raises:
-        Error: the zone file cannot be read or breaks a rule of zone files.
+        Error: the zone file cannot be read or breaks a rule of zone files; also the built-in
+            exception of its kind, as for ``zone_budget`` (FileNotFoundError for a zone file
+            that is not there).
     """
     capacities = _capacities(None, max_zones, None, None)
-    zones, members = _core.read_zone_file(os.fsencode(path), **capacities)
+    zones, members = _core.read_zone_file(_path("path", path), **capacities)
     return zones, {_composite_letter(c): list(m) for c, m in enumerate(members)}
 
 
@@ -163,6 +199,26 @@ _MAX_COMPOSITES = 25
 _MAX_MEMBERS = 10
 
 
+def _path(argument: str, path) -> bytes:
+    """A path argument as the bytes the system takes, refused where it is no path: another type,
+    or a zero byte, at which the system would end the name and open another file."""
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise ArgumentTypeError(
+            f"{argument}: a path (str, bytes or os.PathLike), not {type(path).__name__}"
+        )
+    try:
+        encoded = os.fsencode(path)
+    except TypeError as error:  # an os.PathLike whose path is neither str nor bytes
+        raise ArgumentTypeError(f"{argument}: {error}") from None
+    except UnicodeEncodeError as error:  # text that is no file name of this system
+        raise ArgumentError(f"{argument}: the path {path!r} is no file name: {error}") from None
+    if b"\0" in encoded:
+        raise ArgumentError(
+            f"{argument}: the path {path!r} holds a zero byte, which no file name can"
+        )
+    return encoded
+
+
 def _capacities(max_cells, max_zones, max_terms, real_bytes) -> dict:
     options = {}
     for name, value in (
@@ -174,43 +230,45 @@ def _capacities(max_cells, max_zones, max_terms, real_bytes) -> dict:
         if value is None:
             continue
         if isinstance(value, bool) or not isinstance(value, (int, np.integer)):
-            raise TypeError(f"{name} must be a whole number, not {type(value).__name__}")
+            raise ArgumentTypeError(
+                f"{name} must be a whole number, not {type(value).__name__}"
+            )
         value = int(value)
         if name == "real_bytes":
             if value not in (4, 8):
-                raise Error(f"real_bytes: {value} is neither 4 nor 8")
+                raise ArgumentError(f"real_bytes: {value} is neither 4 nor 8")
         else:
             smallest, largest = _CAPACITY_RANGES[name]
             if not smallest <= value <= largest:
-                raise Error(f"{name}: {value} is not a whole number from {smallest} to {largest}")
+                raise ArgumentError(
+                    f"{name}: {value} is not a whole number from {smallest} to {largest}"
+                )
         options[name] = value
     return options
 
 
 def _zone_array(zones) -> np.ndarray:
-    """The zones as a C-ordered int32 array of three dimensions."""
+    """The zones as an integer array of three dimensions, a view where they are an array: the
+    compiled part reads it a layer at a time once the run has held its shape to the grid."""
+    if isinstance(zones, np.ma.MaskedArray):
+        raise ArgumentTypeError(
+            "zones: a masked array, whose masked cells would be read as the numbers under the"
+            " mask; give every cell its zone number, 0 for no zone (zones.filled(0))"
+        )
     array = np.asarray(zones)
     if array.dtype.kind not in "iu":
-        raise TypeError(
+        raise ArgumentTypeError(
             f"zones: an array of zone numbers needs an integer dtype, not {array.dtype}"
             " (convert it with .astype(int) if its values are whole numbers)"
         )
     if array.ndim == 2:
         array = array[np.newaxis, :, :]
     if array.ndim != 3:
-        raise Error(
+        raise ArgumentError(
             "zones: an array of zone numbers has the shape (layers, rows, columns) or (rows,"
             f" columns); this one has {array.ndim} dimension{'s' if array.ndim != 1 else ''}"
         )
-    if array.size and array.dtype.itemsize >= 4 and array.dtype != np.int32:
-        outside = (array < -(2**31)) | (array > 2**31 - 1)
-        if outside.any():
-            k, i, j = (int(n) for n in np.argwhere(outside)[0])
-            raise Error(
-                f"zones: the zone number {array[k, i, j]} at layer {k + 1}, row {i + 1}, column"
-                f" {j + 1} is outside 32 bits"
-            )
-    return np.ascontiguousarray(array, dtype=np.int32)
+    return array
 
 
 def _composite_members(composites, zones: np.ndarray) -> Tuple[List[List[int]], List[str]]:
@@ -220,9 +278,11 @@ def _composite_members(composites, zones: np.ndarray) -> Tuple[List[List[int]], 
     if composites is None:
         return [], []
     if not isinstance(composites, Mapping):
-        raise TypeError("composites: a mapping of composite zone name to member zone numbers")
+        raise ArgumentTypeError(
+            "composites: a mapping of composite zone name to member zone numbers"
+        )
     if len(composites) > _MAX_COMPOSITES:
-        raise Error(
+        raise ArgumentError(
             f"composites: {len(composites)} composite zones, more than the {_MAX_COMPOSITES}"
             " a run takes"
         )
@@ -230,28 +290,30 @@ def _composite_members(composites, zones: np.ndarray) -> Tuple[List[List[int]], 
     members, names = [], []
     for name, zone_numbers in composites.items():
         if not isinstance(name, str):
-            raise TypeError(f"composites: the name {name!r} is not text")
+            raise ArgumentTypeError(f"composites: the name {name!r} is not text")
         fault = _core.composite_name_fault(name)
         if fault is not None:
-            raise Error(f"composites: {fault}")
+            raise ArgumentError(f"composites: {fault}")
         if isinstance(zone_numbers, (str, bytes)) or not isinstance(
             zone_numbers, (Sequence, np.ndarray)
         ):
-            raise TypeError(
+            raise ArgumentTypeError(
                 f"composites: the members of {name!r} are not a sequence of zone numbers"
             )
         zone_list = []
         for zone in zone_numbers:
             if isinstance(zone, bool) or not isinstance(zone, (int, np.integer)):
-                raise TypeError(f"composites: member {zone!r} of {name!r} is not a whole number")
+                raise ArgumentTypeError(
+                    f"composites: member {zone!r} of {name!r} is not a whole number"
+                )
             if not 1 <= zone <= highest:
-                raise Error(
+                raise ArgumentError(
                     f"composites: member {zone} of {name!r} is not a zone of the grid, whose"
                     f" zones are 1 to {highest}"
                 )
             zone_list.append(int(zone))
         if not 1 <= len(zone_list) <= _MAX_MEMBERS:
-            raise Error(
+            raise ArgumentError(
                 f"composites: {name!r} has {len(zone_list)} member zones; a composite zone has"
                 f" 1 to {_MAX_MEMBERS}"
             )
@@ -314,16 +376,16 @@ def _zone_names(names, max_zones: Optional[int]) -> Optional[Dict[int, str]]:
     if names is None:
         return None
     if not isinstance(names, Mapping):
-        raise TypeError("names: a mapping of zone number to name")
+        raise ArgumentTypeError("names: a mapping of zone number to name")
     checked = {}
     for number, name in names.items():
         if isinstance(number, bool) or not isinstance(number, (int, np.integer)):
-            raise TypeError(f"names: the zone number {number!r} is not a whole number")
+            raise ArgumentTypeError(f"names: the zone number {number!r} is not a whole number")
         if not isinstance(name, str):
-            raise TypeError(f"names: the name of zone {number} is not text")
+            raise ArgumentTypeError(f"names: the name of zone {number} is not text")
         fault = _core.zone_name_fault(int(number), name, max_zones)
         if fault is not None:
-            raise Error(f"names: {fault}")
+            raise ArgumentError(f"names: {fault}")
         checked[int(number)] = name
     return checked
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/limits.h"
 #include "common/run_failure.h"
@@ -20,25 +23,43 @@ std::string nextText(ByteSource& source) {
   return std::string(reinterpret_cast<const char*>(view.data()), view.size());
 }
 
-std::string failureOf(const std::string& path) {
+// The message of the failure to open `path`, and the system's error number it carries.
+std::pair<std::string, std::optional<int>> failureOf(const std::string& path) {
   try {
     openFileByteSource(path, budgetFileUnit);
   } catch (const RunFailure& failure) {
-    return failure.what();
+    return {failure.what(), failure.systemError()};
   }
-  return "no failure";
+  return {"no failure", std::nullopt};
 }
 
 TEST(FileByteSource, MissingFileNamesTheUnitAndTheFile) {
   const std::string path = testing::scratchPath("no_such_dir/M2.BUD");
   EXPECT_EQ(failureOf(path),
-            "cannot open the budget file: No such file or directory (unit 12, file " + path + ")");
+            std::pair(std::string("cannot open the budget file: No such file or directory (unit "
+                                  "12, file ") +
+                          path + ")",
+                      std::optional<int>(ENOENT)));
 }
 
 TEST(FileByteSource, DirectoryIsNotABudgetFile) {
   const std::string path = testing::scratchDirectory().string();
   EXPECT_EQ(failureOf(path),
-            "cannot open the budget file: Is a directory (unit 12, file " + path + ")");
+            std::pair("cannot open the budget file: Is a directory (unit 12, file " + path + ")",
+                      std::optional<int>(EISDIR)));
+}
+
+// The system call would open the file whose name ends at the zero byte.
+TEST(FileByteSource, ANameHoldingAZeroByteIsRefused) {
+  BudgetFileWriter writer({1, 1, 1});
+  writer.appendBytes("0123456789");
+  const std::string path = testing::scratchPath("byte_source_zero.bud");
+  writer.save(path);
+  const std::string named = path + std::string(1, '\0') + "x";
+  EXPECT_EQ(
+      failureOf(named).first,
+      "cannot open the budget file: its name holds a zero byte (unit 12, file " + path + "\\x00x)");
+  std::remove(path.c_str());
 }
 
 TEST(FileByteSource, ReadsToTheEndAndRewinds) {

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,78 @@ TEST(Library, FrontEndsShowLabelsAndCheckNamesAsTheProgramDoes) {
             "the name of zone 2 has 201 characters; a name has at most 200");
   EXPECT_EQ(compositeNameFault("aquifers"), std::nullopt);
   EXPECT_NE(compositeNameFault("12"), std::nullopt);
+}
+
+// Zones written a layer at a time are asked for only once the grid is the budget file's, and
+// meet the checks of zones held whole.
+TEST(Library, ZonesWrittenALayerAtATimeAreAskedForOnceTheGridIsKnownGood) {
+  std::vector<std::int32_t> layersAsked;
+  auto fromLayers = [&](ZoneArray zones) {
+    layersAsked.clear();
+    const std::vector<std::int32_t> cells = std::move(zones.zones);
+    zones.zones.clear();
+    return ZoneInput::fromLayers(
+        zones, [&layersAsked, cells](std::int32_t layer, std::span<std::int32_t> layerZones) {
+          layersAsked.push_back(layer);
+          const auto first = static_cast<std::size_t>(layer - 1) * layerZones.size();
+          std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(first), layerZones.size(),
+                      layerZones.begin());
+        });
+  };
+  LibraryRun whole;
+  run(whole, ZoneInput::fromArray(threeZoneArray));
+  LibraryRun layered;
+  run(layered, fromLayers(threeZoneArray));
+  expectSameStatements(layered.recorder, whole.recorder);
+  EXPECT_EQ(layersAsked, (std::vector<std::int32_t>{1, 2}));
+
+  struct Case {
+    const char* name;
+    ZoneArray zones;
+    std::string message;
+    std::vector<std::int32_t> layersAsked;
+  };
+  ZoneArray anotherGrid = threeZoneArray;
+  anotherGrid.rows = 3;
+  anotherGrid.columns = 2;
+  ZoneArray negative = threeZoneArray;
+  negative.zones[9] = -4;
+  const std::vector<Case> cases = {
+      {"another grid",
+       anotherGrid,
+       "the zone array is for a grid of 2 layers, 3 rows and 2 columns, but the budget file has "
+       "2 layers, 2 rows and 3 columns",
+       {}},
+      {"negative",
+       negative,
+       "the zone number -4 at layer 2, row 2, column 1 of the zone array is negative",
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryRun attempt;
+    try {
+      run(attempt, fromLayers(c.zones));
+      ADD_FAILURE() << "no failure";
+    } catch (const Error& failure) {
+      EXPECT_EQ(failure.what(), c.message);
+    }
+    EXPECT_EQ(layersAsked, c.layersAsked);
+  }
+
+  // The writer's own failure stops the run with its message.
+  LibraryRun refused;
+  ZoneArray grid = threeZoneArray;
+  grid.zones.clear();
+  try {
+    run(refused, ZoneInput::fromLayers(grid, [](std::int32_t, std::span<std::int32_t>) {
+          throw Error("zones: no zone number");
+        }));
+    ADD_FAILURE() << "no failure";
+  } catch (const Error& failure) {
+    EXPECT_STREQ(failure.what(), "zones: no zone number");
+    EXPECT_EQ(refused.recorder.message, "zones: no zone number");
+  }
 }
 
 TEST(Library, AFailureCarriesItsUnitFileAndOffset) {

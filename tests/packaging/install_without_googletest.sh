@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The README's install and uninstall commands, as they stand, on a machine without GoogleTest
-# or Google Benchmark (their packages hidden from CMake): the program builds, installs under
-# ~/.local (here a scratch home), runs, and the uninstall commands leave nothing behind.
+# or Google Benchmark (their packages hidden from CMake): the program builds without the test
+# suite, installs under ~/.local (here a scratch home) with its manual page, manual, library,
+# headers and CMake files, runs, and the uninstall commands leave no file and no folder of
+# the install behind, and whatever else ~/.local holds as it was. Where GoogleTest is there,
+# the README's configure step leaves the tests out all the same; left to itself, the configure
+# step says when it leaves them out for want of GoogleTest.
 #   bash install_without_googletest.sh SOURCE_DIR
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -22,10 +26,16 @@ if [ -z "$install_commands" ] || [ -z "$uninstall_commands" ]; then
   echo "FAILED: the README's Install section has no install and uninstall commands" >&2
   exit 1
 fi
+readme_configure=$(grep -m1 '^cmake -S ' <<<"$install_commands")
 # Only the configure line gains the switches that hide the packages; the build runs on a few
 # cores, as a shared machine's tests should.
 install_commands=$(sed -e 's/^cmake -S \(.*\)$/cmake -S \1 -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTEST=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON/' \
                           -e 's/ -j$/ -j 4/' <<<"$install_commands")
+
+# What ~/.local held before: another program, and an empty folder of its own.
+mkdir -p "$scratch/home/.local/bin" "$scratch/home/.local/share/applications"
+echo 'echo other' >"$scratch/home/.local/bin/other-tool"
+before=$(cd "$scratch/home/.local" && find . | sort)
 
 cd "$scratch/src"
 if ! HOME="$scratch/home" bash -euo pipefail -c "$install_commands" >"$scratch/install.log" 2>&1; then
@@ -33,13 +43,11 @@ if ! HOME="$scratch/home" bash -euo pipefail -c "$install_commands" >"$scratch/i
   echo "FAILED: the README's install commands fail without GoogleTest" >&2
   exit 1
 fi
-grep -q "GoogleTest not found" "$scratch/install.log" || {
-  cat "$scratch/install.log" >&2
-  echo "FAILED: the configure step does not say that the tests are left out" >&2
-  exit 1
-}
-for path in bin/varnostelk share/man/man1/varnostelk.1 share/doc/varnostelk/README.md; do
-  [ -f "$scratch/home/.local/$path" ] || { echo "FAILED: $path not installed" >&2; exit 1; }
+for path in bin/varnostelk share/man/man1/varnostelk.1 share/doc/varnostelk/README.md \
+  'lib*/libvarnostelk.a' include/varnostelk/varnostelk.h \
+  'lib*/cmake/varnostelk/varnostelk-config.cmake'; do
+  compgen -G "$scratch/home/.local/$path" >/dev/null ||
+    { echo "FAILED: $path not installed" >&2; exit 1; }
 done
 "$scratch/home/.local/bin/varnostelk" --version | grep -q '^varnostelk [0-9]' || {
   echo "FAILED: the installed program does not run" >&2
@@ -52,12 +60,37 @@ if ! HOME="$scratch/home" bash -euo pipefail -c "$uninstall_commands" >"$scratch
   echo "FAILED: the README's uninstall commands fail" >&2
   exit 1
 fi
-left=$(find "$scratch/home/.local" -type f)
-if [ -n "$left" ]; then
-  echo "FAILED: the uninstall commands leave files behind:" >&2
-  echo "$left" >&2
+after=$(cd "$scratch/home/.local" && find . | sort)
+if [ "$after" != "$before" ]; then
+  echo "FAILED: the uninstall commands leave ~/.local otherwise than it was before the install:" >&2
+  diff <(echo "$before") <(echo "$after") >&2 || true
   exit 1
 fi
+
+# With GoogleTest there, the README's configure step still builds no test.
+bash -euo pipefail -c "${readme_configure/ -B build\/release / -B $scratch/with-googletest }" \
+  >"$scratch/configure-readme.log" 2>&1 || {
+  cat "$scratch/configure-readme.log" >&2
+  echo "FAILED: the README's configure step fails where GoogleTest is installed" >&2
+  exit 1
+}
+[ -f "$scratch/with-googletest/CMakeCache.txt" ] && [ ! -e "$scratch/with-googletest/tests" ] || {
+  echo "FAILED: the README's configure step builds the tests where GoogleTest is installed" >&2
+  exit 1
+}
+
+# Left to itself, without GoogleTest, the configure step leaves the tests out and says so.
+cmake -S . -B "$scratch/unasked" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTEST=ON >"$scratch/configure-unasked.log" 2>&1 || {
+  cat "$scratch/configure-unasked.log" >&2
+  echo "FAILED: the configure step fails without GoogleTest" >&2
+  exit 1
+}
+grep -q "GoogleTest not found" "$scratch/configure-unasked.log" || {
+  cat "$scratch/configure-unasked.log" >&2
+  echo "FAILED: the configure step does not say that the tests are left out" >&2
+  exit 1
+}
 
 # Asked for, the tests stop the configure step with a message when GoogleTest is missing, as
 # the README's test command asks for them.

@@ -7,7 +7,7 @@ import pytest
 
 import varnostelk
 from budget_files import record, two_zone_model, write, zone_file_text
-from conftest import read_table
+from conftest import EXAMPLE, read_table
 
 ZONES = np.array([[[1, 1, 2], [2, 0, 1]]])
 
@@ -106,3 +106,44 @@ def test_no_page_gives_the_frame_of_a_table_without_rows(model, run_program):
     frame = varnostelk.zone_budget(model, zones)
     assert len(frame) == 0
     pd.testing.assert_frame_equal(frame, program.table)
+
+
+def example_zones(dtype=np.int32) -> np.ndarray:
+    """Zones 1 to 5 on the bundled example's grid of 3 layers, 20 rows and 30 columns."""
+    return (np.arange(3 * 20 * 30).reshape(3, 20, 30) * 7 % 5 + 1).astype(dtype)
+
+
+# Arrays whose memory is not int32 in the grid's order, each read as its values are: (name,
+# the array). Each gives the frame of the same zones as a C-ordered int32 array.
+VIEWS = [
+    ("one layer broadcast to every layer", np.broadcast_to(example_zones()[1], (3, 20, 30))),
+    ("rows and columns reversed", example_zones()[:, ::-1, ::-1]),
+    ("Fortran order", np.asfortranarray(example_zones())),
+    ("every other column", np.repeat(example_zones(), 2, axis=2)[:, :, ::2]),
+    ("layers from an axis moved", np.moveaxis(example_zones(), 0, 2).copy().transpose(2, 0, 1)),
+    ("uint8", example_zones(np.uint8)),
+    ("int16", example_zones(np.int16)),
+    ("uint32", example_zones(np.uint32)),
+    ("int64", example_zones(np.int64)),
+    ("uint64", example_zones(np.uint64)),
+    ("big-endian int32", example_zones(">i4")),
+    ("big-endian uint64, reversed", example_zones(">u8")[:, ::-1]),
+]
+
+
+@pytest.mark.parametrize("zones", [v[1] for v in VIEWS], ids=[v[0] for v in VIEWS])
+def test_views_and_dtypes_are_read_as_their_values(monkeypatch, zones):
+    monkeypatch.chdir(EXAMPLE)
+    expected = varnostelk.zone_budget("compact/M2.BUD", np.ascontiguousarray(zones, np.int32))
+    pd.testing.assert_frame_equal(
+        varnostelk.zone_budget("compact/M2.BUD", zones), expected, check_exact=True
+    )
+
+
+def test_shape_is_held_to_the_grid_before_any_zone_is_read(model):
+    # A terabyte as one array: were it copied, or its numbers looked at (the zone 2**40 does
+    # not fit in 32 bits), the call would fail otherwise, or not end.
+    zones = np.broadcast_to(np.int64(2**40), (10_000, 10_000, 10_000))
+    with pytest.raises(ValueError, match="the zone array is for a grid of 10000 layers") as raised:
+        varnostelk.zone_budget(model, zones)
+    assert isinstance(raised.value, varnostelk.Error)

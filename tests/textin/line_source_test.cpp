@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,11 @@ TEST(FileLineSourceTest, AFileThatCannotBeOpenedFailsNamingUnitAndFile) {
       failureMessage([] { openFileLineSource("no-such-dir/NOPE.TXT", 11); });
   EXPECT_THAT(message, HasSubstr("cannot open"));
   EXPECT_THAT(message, HasSubstr("(unit 11, file no-such-dir/NOPE.TXT)"));
+  try {
+    openFileLineSource("no-such-dir/NOPE.TXT", 11);
+  } catch (const RunFailure& failure) {
+    EXPECT_EQ(failure.systemError(), ENOENT);
+  }
 
   // Never the file whose name ends at the zero byte.
   const std::string path = scratchPath("line_source_zero");
