@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "driver/run_test_support.h"
+#include "output_lock_probe.h"
 #include "program_in_scratch_directory.h"
 
 namespace varnostelk::testing {
@@ -158,14 +159,7 @@ class ConcurrentRuns : public ProgramInScratchDirectory {
 
   // Whether some open of `name` holds a lock on it.
   bool isLocked(const std::string& name) {
-    const int descriptor = ::open((directory_ / name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) return false;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool locked = ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(descriptor);
-    return locked;
+    return varnostelk::testing::isLocked((directory_ / name).string());
   }
 };
 

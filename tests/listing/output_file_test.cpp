@@ -11,11 +11,13 @@
 #include <string>
 
 #include "tests/listing/file_test_support.h"
+#include "tests/output_lock_probe.h"
 
 namespace varnostelk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::isLocked;
 
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -38,17 +40,6 @@ class LockOfAnotherRun {
  private:
   int descriptor_;
 };
-
-// Whether an open of `path` holds a lock on it, as another open of the file sees it.
-bool isLocked(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  const bool locked = ::fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(descriptor);
-  return locked;
-}
 
 // Until it is released a file keeps its earlier content, however much is held (in memory, in a
 // temporary file from the first byte, or from partway); then it holds exactly what was written.
