@@ -101,7 +101,8 @@ def test_fault_is_the_programs_message(folder, run_program, fault):
 
 ARRAY_FAULTS = [
     ("array of another grid", np.ones((1, 3, 2), dtype=int), None, {}, "grid"),
-    ("array of one dimension", np.ones(6, dtype=int), None, {}, "shape"),
+    ("array of four dimensions", np.ones((1, 1, 2, 3), dtype=int), None, {}, "shape"),
+    ("cells of another grid", np.ones(6, dtype=int), None, {}, "1 layers, 1 rows and 6 columns"),
     ("negative zone", np.array([[[1, 1, 2], [2, -1, 1]]]), None, {}, "negative"),
     ("zone above the limit", np.array([[[1, 1, 26], [2, 0, 1]]]), None, {}, "25"),
     ("zone beyond 32 bits", np.array([[[1, 1, 2**40], [2, 0, 1]]]), None, {}, "layer 1, row 1"),
