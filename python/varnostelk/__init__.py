@@ -4,14 +4,16 @@
 and composite zone for every time step as one data frame, with the rows and values of the
 table that ``varnostelk --csv`` writes and the columns and dtypes of ``DTYPES``, the same for
 every input; ``read_table`` reads such a table into the same frame; ``read_zone_file`` turns a
-zone file into an array of zone numbers and a mapping of composite zones, to start from. Every failure raises
-``varnostelk.Error``, which is also the built-in exception of its kind: ``FileNotFoundError``
-for a missing file, ``ValueError`` for an argument's bad value, ``TypeError`` for its wrong type
-(see ``varnostelk._error``).
+zone file into an array of zone numbers and a mapping of composite zones, to start from. Every
+failure raises ``varnostelk.Error``, which is also the built-in exception of its kind:
+``FileNotFoundError`` for a missing file, ``ValueError`` for an argument's bad value,
+``TypeError`` for its wrong type (see ``varnostelk._error``).
 """
 
+import functools
 import os
 import stat
+import types
 from typing import Dict, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -51,29 +53,30 @@ __version__: str = _core.version
 
 PathLike = Union[str, bytes, os.PathLike]
 
-#: The dtypes of the frame's categories: fixed sets, the same for every input.
-KIND = pd.CategoricalDtype(["zone", "composite"])
-DIRECTION = pd.CategoricalDtype(["in", "out"])
+# The dtypes of the frame's categories: fixed sets, the same for every input.
+_KIND = pd.CategoricalDtype(["zone", "composite"])
+_DIRECTION = pd.CategoricalDtype(["in", "out"])
 
 #: The columns of the frame, in order, with their dtypes; those of the budget table (--csv),
 #: with the name of a composite zone in a column of its own beside the zone numbers.
-DTYPES: Mapping[str, object] = {
+DTYPES: Mapping[str, object] = types.MappingProxyType({
     "stress_period": np.dtype(np.int64),
     "time_step": np.dtype(np.int64),
     "total_time": np.dtype(np.float64),
-    "kind": KIND,
+    "kind": _KIND,
     "zone": pd.Int64Dtype(),
     "composite": np.dtype(object),
-    "direction": DIRECTION,
+    "direction": _DIRECTION,
     "term": np.dtype(object),
     "partner": pd.Int64Dtype(),
     "value": np.dtype(np.float64),
-}
+})
 COLUMNS: Tuple[str, ...] = tuple(DTYPES)
 
 # The codes of the kind and direction columns of _core's results.
 _COMPOSITE_PAGE = 1
 _NO_DIRECTION = 2
+
 
 def zone_budget(
     budget: PathLike,
@@ -138,8 +141,9 @@ def zone_budget(
             path holding a zero byte); TypeError (ArgumentTypeError) for an argument of the
             wrong type (a float or masked array of zones, composites that are not a
             mapping); MemoryError (OutOfMemoryError) when the machine cannot hold the run.
-            Its ``frame`` holds the rows of the time steps the run finished before it stopped,
-            in the columns and dtypes of the whole frame (no rows when it finished none).
+            The error's ``frame`` holds the rows of the time steps that the run finished before
+            it stopped, in the columns and dtypes of the whole frame (no rows when it finished
+            none, or when an argument was refused).
         KeyboardInterrupt: Ctrl-C during the call.
     """
     try:
@@ -164,13 +168,13 @@ def _zone_budget(budget, zones, composites, names, max_cells, max_zones, max_ter
                 "composites go with an array of zones; a zone file names its own"
             )
         composite_names = None  # A, B, C, ... as the zone file's pages have them
-        arguments = (_core.zone_budget_from_file, budget_path, _path("zones", zones))
+        run = functools.partial(_core.zone_budget_from_file, budget_path, _path("zones", zones))
     else:
         array = _zone_array(zones, "grid" in options and _vertex_grid(options["grid"]))
         members, composite_names = _composite_members(composites, array)
-        arguments = (_core.zone_budget_from_array, budget_path, array, members)
+        run = functools.partial(_core.zone_budget_from_array, budget_path, array, members)
     try:
-        columns = arguments[0](*arguments[1:], **options)
+        columns = run(**options)
     except Error as error:
         finished = error.__dict__.pop("_finished_columns", None)
         if finished is not None:
@@ -510,11 +514,11 @@ def _frame(columns: dict, composite_names: Sequence[str]) -> pd.DataFrame:
         "stress_period": columns["stress_period"].astype(np.int64),
         "time_step": columns["time_step"].astype(np.int64),
         "total_time": columns["total_time"].astype(np.float64, copy=False),
-        "kind": pd.Categorical.from_codes(kind.astype(np.int8), dtype=KIND),
+        "kind": pd.Categorical.from_codes(kind.astype(np.int8), dtype=_KIND),
         "zone": pd.arrays.IntegerArray(np.where(is_composite, 0, zone), is_composite),
         "composite": composite_texts[np.where(is_composite, zone, 0)],
         "direction": pd.Categorical.from_codes(
-            np.where(direction == _NO_DIRECTION, -1, direction), dtype=DIRECTION
+            np.where(direction == _NO_DIRECTION, -1, direction), dtype=_DIRECTION
         ),
         "term": labels[columns["term"]],
         "partner": pd.arrays.IntegerArray(
