@@ -32,23 +32,25 @@ budget = varnostelk.zone_budget(
     names={1: "river", 2: "upper aquifer", 3: "aquitard", 4: "lower aquifer"},
 )
 
-# The terms of the upper aquifer, one column per direction and term, one row per time. With a
-# composite zone in the frame, zones are text, as pandas.read_csv reads them from the table.
+# The terms of the upper aquifer, one column per direction and term, one row per time. Zones
+# are numbers; a composite zone's rows have none, and its name in the column `composite`.
 upper = budget[
-    (budget.zone == "2") & budget.direction.notna() & ~budget.term.isin(["ZONE", "TOTAL"])
+    (budget.zone == 2) & budget.direction.notna() & ~budget.term.isin(["ZONE", "TOTAL"])
 ]
 flows = upper.pivot_table(
-    index="total_time", columns=["direction", "term"], values="value", aggfunc="sum"
+    index="total_time", columns=["direction", "term"], values="value", aggfunc="sum",
+    observed=True,
 )
 flows = flows.loc[:, (flows != 0).any()]  # the terms that are not zero throughout
 print("Upper aquifer, flows in m3/day:")
 print(flows.round(1).to_string())
 
 # What it exchanges with the zones around it.
-exchanges = budget[(budget.zone == "2") & (budget.term == "ZONE")]
+exchanges = budget[(budget.zone == 2) & (budget.term == "ZONE")]
 print("\nUpper aquifer, water exchanged with other zones (m3/day):")
 print(
-    exchanges.pivot_table(index="total_time", columns=["direction", "partner"], values="value")
+    exchanges.pivot_table(index="total_time", columns=["direction", "partner"], values="value",
+                          observed=True)
     .round(1)
     .to_string()
 )

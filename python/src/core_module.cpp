@@ -46,7 +46,9 @@ py::str text(std::string_view bytes) {
 
 // Raises the library's error in Python as the class of varnostelk._error that fits it (a
 // file error for a file the system refused, an argument's, ...), always a varnostelk.Error.
-[[noreturn]] void raise(const Error& error) {
+// `finished`: the columns of the time steps the run finished before it stopped, kept on the
+// exception for the package to make its frame of.
+[[noreturn]] void raise(const Error& error, const py::object& finished = py::none()) {
   auto optional = [](const auto& value) -> py::object {
     return value ? py::int_(*value) : py::object(py::none());
   };
@@ -57,6 +59,7 @@ py::str text(std::string_view bytes) {
               error.file().empty() ? py::object(py::none()) : py::object(text(error.file())),
               optional(error.byteOffset()), optional(error.lineNumber()), text(error.message()),
               optional(error.systemError()));
+  if (!finished.is_none()) instance.attr("_finished_columns") = finished;
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
   throw py::error_already_set();
 }
@@ -70,14 +73,16 @@ py::str text(std::string_view bytes) {
 }
 
 // Runs `work` (which may throw the library's Error) as callInterruptibly does, and turns its
-// failures into Python's.
-void callLibrary(std::function<void()> work, std::function<void()> requestStop) {
+// failures into Python's; `finished` gives what a failed run keeps (none by default).
+void callLibrary(
+    std::function<void()> work, std::function<void()> requestStop,
+    const std::function<py::object()>& finished = [] { return py::object(py::none()); }) {
   try {
     callInterruptibly(std::move(work), std::move(requestStop));
   } catch (const Error& error) {
-    raise(error);
+    raise(error, finished());
   } catch (const std::bad_alloc&) {
-    raise(Error("not enough memory"));
+    raise(Error("not enough memory"), finished());
   }
 }
 
@@ -89,23 +94,25 @@ py::array toArray(std::vector<T>&& values) {
   return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), owner);
 }
 
-py::dict columnsOf(FrameColumns& columns, std::size_t compositeCount) {
+// The columns of the first `rows` rows; `compositeCount` composite zones named.
+py::dict columnsOf(FrameColumns& columns, std::size_t rows, std::size_t compositeCount) {
+  auto first = [rows]<typename T>(std::vector<T>& column) {
+    column.resize(std::min(rows, column.size()));
+    return toArray(std::move(column));
+  };
   py::dict result;
-  result["stress_period"] = toArray(std::move(columns.stressPeriod));
-  result["time_step"] = toArray(std::move(columns.timeStep));
-  result["total_time"] = columns.totalTimeWhole ? toArray(std::move(columns.wholeTotalTime))
-                                                : toArray(std::move(columns.totalTime));
-  result["kind"] = toArray(std::move(columns.kind));
-  result["zone"] = toArray(std::move(columns.zone));
-  result["direction"] = toArray(std::move(columns.direction));
-  result["term"] = toArray(std::move(columns.term));
-  result["partner"] = toArray(std::move(columns.partner));
-  result["value"] = columns.valueWhole ? toArray(std::move(columns.wholeValue))
-                                       : toArray(std::move(columns.value));
+  result["stress_period"] = first(columns.stressPeriod);
+  result["time_step"] = first(columns.timeStep);
+  result["total_time"] = first(columns.totalTime);
+  result["kind"] = first(columns.kind);
+  result["zone"] = first(columns.zone);
+  result["direction"] = first(columns.direction);
+  result["term"] = first(columns.term);
+  result["partner"] = first(columns.partner);
+  result["value"] = first(columns.value);
   py::list labels;
   for (const std::string& label : columns.labels) labels.append(py::str(label));
   result["labels"] = labels;
-  result["composite_rows"] = columns.compositeRows;
   result["composites"] = compositeCount;
   return result;
 }
@@ -119,34 +126,58 @@ Capacities capacitiesOf(std::optional<std::int32_t> maxCells, std::optional<std:
   return capacities;
 }
 
+// The frame's columns, and how many of their rows are of finished time steps: those that a
+// run that stops keeps.
+class FinishedSteps final : public StatementSink {
+ public:
+  void startTimeStep(const TimeStepIdentity& step) override { columns.startTimeStep(step); }
+  void statement(const BudgetStatement& statement) override { columns.statement(statement); }
+  void finishTimeStep() override {
+    columns.finishTimeStep();
+    rows = columns.value.size();
+  }
+  void finishRun(const RunEnd& end) override { columns.finishRun(end); }
+
+  FrameColumns columns;
+  std::size_t rows = 0;
+};
+
 // One run, owned by the thread that runs it and by the caller while it waits.
 struct BudgetRun {
   BudgetInput budget;
   ZoneInput zones;
   RunOptions options;
-  FrameColumns columns;
+  FinishedSteps steps;
   std::atomic<bool> stop{false};
 };
 
+// The number of composite zones of the rows: the highest composite zone with a page.
+std::size_t compositesWithPages(const FrameColumns& columns, std::size_t rows) {
+  std::int32_t highest = 0;
+  for (std::size_t row = 0; row < rows; ++row) {
+    if (columns.kind[row] == FrameColumns::compositePage) {
+      highest = std::max(highest, columns.zone[row]);
+    }
+  }
+  return static_cast<std::size_t>(highest);
+}
+
 // compositeCount: none for the composite zones of a zone file, which are known by their pages.
+// A run that fails raises its error with the columns of its finished time steps.
 py::dict zoneBudget(std::shared_ptr<BudgetRun> run, std::optional<std::size_t> compositeCount) {
   run->options.stopRequested = [stop = &run->stop] { return stop->load(); };
+  auto columns = [run, compositeCount](std::size_t rows) {
+    FrameColumns& kept = run->steps.columns;
+    return columnsOf(kept, rows, compositeCount.value_or(compositesWithPages(kept, rows)));
+  };
   callLibrary(
       [run] {
-        StatementSink* sinks[] = {&run->columns};
+        StatementSink* sinks[] = {&run->steps};
         runBudget(run->budget, run->zones, run->options, sinks);
       },
-      [run] { run->stop = true; });
-  if (!compositeCount) {
-    std::int32_t highest = 0;
-    for (std::size_t row = 0; row < run->columns.kind.size(); ++row) {
-      if (run->columns.kind[row] == FrameColumns::compositePage) {
-        highest = std::max(highest, run->columns.zone[row]);
-      }
-    }
-    compositeCount = static_cast<std::size_t>(highest);
-  }
-  return columnsOf(run->columns, *compositeCount);
+      [run] { run->stop = true; },
+      [&columns, run] { return py::object(columns(run->steps.rows)); });
+  return columns(run->steps.columns.value.size());
 }
 
 // gridFile: the grid file of a budget file of the newer layout; none when empty.

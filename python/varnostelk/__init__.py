@@ -1,15 +1,19 @@
 """Zone water budgets of a ground-water flow model as pandas data frames.
 
 ``zone_budget`` reads a model's cell-by-cell budget file and returns the budget of every zone
-and composite zone for every time step as one data frame, with the columns and values of the
-table that ``varnostelk --csv`` writes; ``read_zone_file`` turns a zone file into an array of
-zone numbers and a mapping of composite zones, to start from. Every failure raises
-``varnostelk.Error``, which is also the built-in exception of its kind: ``FileNotFoundError``
-for a missing file, ``ValueError`` for an argument's bad value, ``TypeError`` for its wrong type
-(see ``varnostelk._error``).
+and composite zone for every time step as one data frame, with the rows and values of the
+table that ``varnostelk --csv`` writes and the columns and dtypes of ``DTYPES``, the same for
+every input; ``read_table`` reads such a table into the same frame; ``read_zone_file`` turns a
+zone file into an array of zone numbers and a mapping of composite zones, to start from. Every
+failure raises ``varnostelk.Error``, which is also the built-in exception of its kind:
+``FileNotFoundError`` for a missing file, ``ValueError`` for an argument's bad value,
+``TypeError`` for its wrong type (see ``varnostelk._error``).
 """
 
+import functools
 import os
+import stat
+import types
 from typing import Dict, List, Mapping, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -17,6 +21,7 @@ import pandas as pd
 
 from . import _core
 from ._error import (
+    _FILE_ERRORS,
     ArgumentError,
     ArgumentTypeError,
     Error,
@@ -38,41 +43,39 @@ __all__ = [
     "ArgumentError",
     "ArgumentTypeError",
     "OutOfMemoryError",
+    "read_table",
     "read_zone_file",
     "zone_budget",
     "COLUMNS",
+    "DTYPES",
 ]
 __version__: str = _core.version
 
 PathLike = Union[str, bytes, os.PathLike]
 
-#: The columns of the frame, in order: those of the budget table (``--csv``).
-COLUMNS: Tuple[str, ...] = (
-    "stress_period",
-    "time_step",
-    "total_time",
-    "kind",
-    "zone",
-    "direction",
-    "term",
-    "partner",
-    "value",
-)
+# The dtypes of the frame's categories: fixed sets, the same for every input.
+_KIND = pd.CategoricalDtype(["zone", "composite"])
+_DIRECTION = pd.CategoricalDtype(["in", "out"])
 
-# Texts that pandas.read_csv reads as a missing value by default; a term label that is one of
-# them (or blank) is missing in a table read back, so it is missing in the frame too.
-try:
-    from pandas._libs.parsers import STR_NA_VALUES as _MISSING_TEXTS
-except ImportError:  # pragma: no cover - an older or newer pandas
-    _MISSING_TEXTS = {
-        "", "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND",
-        "1.#QNAN", "<NA>", "N/A", "NA", "NULL", "NaN", "n/a", "nan", "null",
-    }
+#: The columns of the frame, in order, with their dtypes; those of the budget table (--csv),
+#: with the name of a composite zone in a column of its own beside the zone numbers.
+DTYPES: Mapping[str, object] = types.MappingProxyType({
+    "stress_period": np.dtype(np.int64),
+    "time_step": np.dtype(np.int64),
+    "total_time": np.dtype(np.float64),
+    "kind": _KIND,
+    "zone": pd.Int64Dtype(),
+    "composite": np.dtype(object),
+    "direction": _DIRECTION,
+    "term": np.dtype(object),
+    "partner": pd.Int64Dtype(),
+    "value": np.dtype(np.float64),
+})
+COLUMNS: Tuple[str, ...] = tuple(DTYPES)
 
 # The codes of the kind and direction columns of _core's results.
 _COMPOSITE_PAGE = 1
-_KIND_TEXTS = np.array(["zone", "composite"], dtype=object)
-_DIRECTION_TEXTS = np.array(["in", "out", np.nan], dtype=object)
+_NO_DIRECTION = 2
 
 
 def zone_budget(
@@ -93,8 +96,10 @@ def zone_budget(
         zones: the path of a zone file, read exactly as the program reads it (composite zones
             included; the zone-array files of EXTERNAL layers are found from the working
             directory); or an array of zone numbers of any integer dtype, of shape (layers,
-            rows, columns), or (rows, columns) for a grid of one layer, in the grid's order
-            (``zones[k, i, j]`` is the zone of layer k + 1, row i + 1, column j + 1); a view
+            rows, columns), in the grid's order (``zones[k, i, j]`` is the zone of layer
+            k + 1, row i + 1, column j + 1); (rows, columns) for a grid of one layer; (layers,
+            cells) for a vertex grid (the grid file's cells of a layer in their order); or
+            (nodes,) for a grid given by its cells alone, read as (1, 1, nodes); a view
             (a slice, ``numpy.broadcast_to``) is read as it is, never copied whole. The zone
             numbers and the grid size are checked as those of a zone file are, the shape
             before any zone is read. A masked array is refused: give every cell its zone,
@@ -103,8 +108,8 @@ def zone_budget(
             numbers, in the order of their pages, at most 25 of at most 10 members each, every
             member a zone of the grid (1 to its highest zone number). The budget table names
             composite zones A, B, C, ...; here they take the names given.
-        names: a mapping of zone number to a name, added as a last column ``zone_name``
-            (missing for zones without a name and on composite zone rows).
+        names: a mapping of zone number to a name, added as a last column ``zone_name`` of
+            dtype object (missing for zones without a name and on composite zone rows).
         max_cells, max_zones, max_terms: raise the capacities of the run as the program's
             --max-cells, --max-zones and --max-terms do (defaults 1,000,000 cells, zones up to
             25, 50 budget terms a time step).
@@ -118,13 +123,12 @@ def zone_budget(
     Returns:
         One row for every number of every page, in page order (the time steps in file order;
         in each, zones 1 up, then the composite zones; on each page the IN section, the OUT
-        section, IN - OUT and PERCENT DISCREPANCY), with the columns ``COLUMNS`` of the budget
-        table and the dtypes that ``pandas.read_csv`` gives that table: a frame read from a
-        table the program wrote for the same run equals this one (read with
-        ``float_precision="round_trip"``; pandas' default reader may differ in the last bit
-        of a value). ``zone`` is int64, or text when there are composite zone rows;
-        ``total_time`` and ``value`` are int64 when every number in them is whole, float64
-        otherwise (missing times are NaN).
+        section, IN - OUT and PERCENT DISCREPANCY): the rows and values of the budget table
+        (--csv), in the columns and dtypes of ``DTYPES`` whatever the input: ``total_time``
+        and ``value`` float64 (missing times NaN), ``zone`` and ``partner`` nullable integers
+        (``zone`` missing on composite zone rows, whose name is in ``composite``), ``kind``
+        and ``direction`` categories of fixed sets. ``read_table`` of the table the program
+        writes for the same run gives an equal frame.
 
     Raises:
         Error: the run stopped (a file that cannot be read, a damaged budget file, a zone
@@ -137,8 +141,22 @@ def zone_budget(
             path holding a zero byte); TypeError (ArgumentTypeError) for an argument of the
             wrong type (a float or masked array of zones, composites that are not a
             mapping); MemoryError (OutOfMemoryError) when the machine cannot hold the run.
+            The error's ``frame`` holds the rows of the time steps that the run finished before
+            it stopped, in the columns and dtypes of the whole frame (no rows when it finished
+            none, or when an argument was refused).
         KeyboardInterrupt: Ctrl-C during the call.
     """
+    try:
+        return _zone_budget(budget, zones, composites, names, max_cells, max_zones, max_terms,
+                            real_bytes, grid)
+    except Error as error:
+        if error.frame is None:
+            error.frame = _empty_frame(names is not None)
+        raise
+
+
+def _zone_budget(budget, zones, composites, names, max_cells, max_zones, max_terms, real_bytes,
+                 grid) -> pd.DataFrame:
     budget_path = _path("budget", budget)
     options = _capacities(max_cells, max_zones, max_terms, real_bytes)
     if grid is not None:
@@ -149,16 +167,147 @@ def zone_budget(
             raise ArgumentTypeError(
                 "composites go with an array of zones; a zone file names its own"
             )
-        columns = _core.zone_budget_from_file(budget_path, _path("zones", zones), **options)
-        composite_names: List[str] = [_composite_letter(c) for c in range(columns["composites"])]
+        composite_names = None  # A, B, C, ... as the zone file's pages have them
+        run = functools.partial(_core.zone_budget_from_file, budget_path, _path("zones", zones))
     else:
-        grid = _zone_array(zones)
-        members, composite_names = _composite_members(composites, grid)
-        columns = _core.zone_budget_from_array(budget_path, grid, members, **options)
+        array = _zone_array(zones, "grid" in options and _vertex_grid(options["grid"]))
+        members, composite_names = _composite_members(composites, array)
+        run = functools.partial(_core.zone_budget_from_array, budget_path, array, members)
+    try:
+        columns = run(**options)
+    except Error as error:
+        finished = error.__dict__.pop("_finished_columns", None)
+        if finished is not None:
+            error.frame = _named_frame(finished, composite_names, zone_names)
+        raise
+    return _named_frame(columns, composite_names, zone_names)
+
+
+def _named_frame(columns: dict, composite_names: Optional[Sequence[str]],
+                 zone_names: Optional[Dict[int, str]]) -> pd.DataFrame:
+    """The frame of _core's columns; composite zones named as given, or A, B, C, ..."""
+    if composite_names is None:
+        composite_names = [_composite_letter(c) for c in range(columns["composites"])]
     frame = _frame(columns, composite_names)
     if zone_names is not None:
         frame["zone_name"] = _zone_name_column(columns, zone_names)
     return frame
+
+
+def read_table(path: PathLike) -> pd.DataFrame:
+    """The budget table that the program writes (``--csv``), as the frame that ``zone_budget``
+    returns for the same run.
+
+    Every number is read exactly as written (the table holds the shortest text that reads back
+    to each), every label as the text it is (a term labelled ``NA`` or blank stays so), and the
+    columns and dtypes are those of ``DTYPES``: ``pandas.testing.assert_frame_equal(
+    zone_budget(budget, zones), read_table(csv))`` holds for a table of the same run. Composite
+    zones are named A, B, C, ..., as in the table.
+
+    Args:
+        path: the path of the table.
+
+    Raises:
+        Error: a file that is not the program's budget table (another first line, a field
+            that no row of the table holds), naming the file and the line; also
+            FileNotFoundError (MissingFileError) or another OSError (FileError) for a file
+            that the system would not open or read.
+    """
+    name = _path("path", path)
+    shown = os.fsdecode(name)
+    try:
+        with open(name, "rb") as file:
+            header = file.readline().decode("ascii", "backslashreplace").rstrip("\r\n")
+            if header.split(",") != list(_TABLE_COLUMNS):
+                raise Error(
+                    f"the file is not a budget table: its first line is {header!r}, not"
+                    f" {','.join(_TABLE_COLUMNS)!r}",
+                    file=shown, line=1,
+                )
+            file.seek(0)
+            table = pd.read_csv(
+                file,
+                dtype=_TABLE_DTYPES,
+                keep_default_na=False,
+                na_values=_TABLE_MISSING,
+                float_precision="round_trip",
+                encoding="ascii",
+            )
+    except OSError as error:
+        kind = _FILE_ERRORS.get(type(OSError(error.errno, "")), FileError)
+        raise kind(f"cannot read the budget table: {error.strerror}", file=shown,
+                   errno=error.errno) from None
+    except (ValueError, pd.errors.ParserError) as error:
+        raise Error(f"the file is not a budget table: {error}", file=shown) from None
+    return _frame(*_table_columns(table, shown))
+
+
+# The columns of the budget table (--csv): the frame's, the composite zones named in `zone`.
+_TABLE_COLUMNS: Tuple[str, ...] = tuple(c for c in COLUMNS if c != "composite")
+# How each column of the table is read; text as it is, empty fields missing where they may be.
+_TABLE_DTYPES = {
+    "stress_period": np.int64,
+    "time_step": np.int64,
+    "total_time": np.float64,
+    "kind": str,
+    "zone": str,
+    "direction": str,
+    "term": str,
+    "partner": np.float64,
+    "value": np.float64,
+}
+_TABLE_MISSING = {"total_time": ["", "nan"], "partner": [""], "value": ["nan"]}
+_DIRECTION_CODES = {"in": 0, "out": 1, "": _NO_DIRECTION}
+
+
+def _table_columns(table: pd.DataFrame, shown: str) -> Tuple[dict, List[str]]:
+    """The table's columns as _core gives them (codes for kind, zone, direction and term), and
+    the names of its composite zones."""
+
+    def refuse(rows: np.ndarray, what: str):
+        row = int(np.flatnonzero(rows)[0])
+        raise Error(f"the file is not a budget table: {what} {table.iloc[row].tolist()!r}",
+                    file=shown, line=row + 2)
+
+    kind = table["kind"].to_numpy(dtype=object)
+    is_composite = kind == "composite"
+    if not (is_composite | (kind == "zone")).all():
+        refuse(~(is_composite | (kind == "zone")), "the kind is neither zone nor composite in")
+    zone_text = table["zone"].to_numpy(dtype=object)
+    letters = {_composite_letter(c): c + 1 for c in range(_MAX_COMPOSITES)}
+    composite = np.array([letters.get(text, 0) for text in zone_text[is_composite]],
+                         dtype=np.int64)
+    if (composite == 0).any():
+        rows = np.zeros(len(table), dtype=bool)
+        rows[np.flatnonzero(is_composite)[composite == 0]] = True
+        refuse(rows, "the zone is no composite zone's letter in")
+    zone = np.zeros(len(table), dtype=np.int64)
+    zone[is_composite] = composite
+    numbers = pd.to_numeric(pd.Series(zone_text[~is_composite], dtype=object), errors="coerce")
+    if numbers.isna().any() or (numbers != numbers.round()).any():
+        rows = np.zeros(len(table), dtype=bool)
+        rows[np.flatnonzero(~is_composite)[numbers.isna() | (numbers != numbers.round())]] = True
+        refuse(rows, "the zone is no zone number in")
+    zone[~is_composite] = numbers.to_numpy(dtype=np.int64)
+    direction = table["direction"].map(_DIRECTION_CODES)
+    if direction.isna().any():
+        refuse(direction.isna().to_numpy(), "the direction is neither in, out nor empty in")
+    terms, labels = pd.factorize(table["term"])
+    composites = int(composite.max()) if len(composite) else 0
+    columns = {
+        "stress_period": table["stress_period"].to_numpy(),
+        "time_step": table["time_step"].to_numpy(),
+        "total_time": table["total_time"].to_numpy(),
+        "kind": is_composite.astype(np.uint8),
+        "zone": zone,
+        "direction": direction.to_numpy(dtype=np.uint8),
+        "term": terms,
+        "partner": table["partner"].to_numpy(),
+        "value": table["value"].to_numpy(),
+        "labels": list(labels),
+        "composites": composites,
+    }
+    return columns, [_composite_letter(c) for c in range(composites)]
 
 
 def read_zone_file(
@@ -247,9 +396,12 @@ def _capacities(max_cells, max_zones, max_terms, real_bytes) -> dict:
     return options
 
 
-def _zone_array(zones) -> np.ndarray:
+def _zone_array(zones, vertex_grid: bool) -> np.ndarray:
     """The zones as an integer array of three dimensions, a view where they are an array: the
-    compiled part reads it a layer at a time once the run has held its shape to the grid."""
+    compiled part reads it a layer at a time once the run has held its shape to the grid. An
+    array of two dimensions is (layers, cells) for a vertex grid, whose layers are one row of
+    cells, (rows, columns) of one layer otherwise; one of one dimension is the cells of a grid
+    of one layer and one row, as a zone file gives an unstructured grid's nodes."""
     if isinstance(zones, np.ma.MaskedArray):
         raise ArgumentTypeError(
             "zones: a masked array, whose masked cells would be read as the numbers under the"
@@ -261,14 +413,34 @@ def _zone_array(zones) -> np.ndarray:
             f"zones: an array of zone numbers needs an integer dtype, not {array.dtype}"
             " (convert it with .astype(int) if its values are whole numbers)"
         )
-    if array.ndim == 2:
-        array = array[np.newaxis, :, :]
+    if array.ndim == 1:
+        array = array[np.newaxis, np.newaxis, :]
+    elif array.ndim == 2:
+        array = array[:, np.newaxis, :] if vertex_grid else array[np.newaxis, :, :]
     if array.ndim != 3:
         raise ArgumentError(
-            "zones: an array of zone numbers has the shape (layers, rows, columns) or (rows,"
-            f" columns); this one has {array.ndim} dimension{'s' if array.ndim != 1 else ''}"
+            "zones: an array of zone numbers has the shape (layers, rows, columns), (rows,"
+            " columns) of a grid of one layer, (layers, cells) of a vertex grid or (cells,);"
+            f" this one has {array.ndim} dimension{'s' if array.ndim != 1 else ''}"
         )
     return array
+
+
+# The first header line of a binary grid file of a vertex grid, as the library reads it.
+_VERTEX_GRID_HEADER = b"GRID DISV"
+_GRID_HEADER_LINE_BYTES = 50
+
+
+def _vertex_grid(grid: bytes) -> bool:
+    """Whether the binary grid file is of a vertex grid, by its first header line. A file that
+    is not a regular file, or not readable, is left to the run, which says what is wrong."""
+    try:
+        if not stat.S_ISREG(os.stat(grid).st_mode):
+            return False
+        with open(grid, "rb") as file:
+            return file.read(_GRID_HEADER_LINE_BYTES).strip() == _VERTEX_GRID_HEADER
+    except OSError:
+        return False
 
 
 def _composite_members(composites, zones: np.ndarray) -> Tuple[List[List[int]], List[str]]:
@@ -327,48 +499,52 @@ def _composite_letter(index: int) -> str:
 
 
 def _frame(columns: dict, composite_names: Sequence[str]) -> pd.DataFrame:
-    count = len(columns["value"])
-    if count == 0:
-        # A table of its header line alone reads as empty columns of objects.
-        return pd.DataFrame(
-            {name: pd.Series([], dtype=object) for name in COLUMNS},
-            index=pd.Index([], dtype=object),
-        )
+    """The frame of the columns of _core's results (or of a table read back in that form): one
+    column for each of DTYPES, of that dtype."""
     kind = columns["kind"]
-    zone = columns["zone"]
-    if columns["composite_rows"]:
-        zone_texts = np.array([str(z) for z in range(int(zone.max()) + 1)], dtype=object)
-        # Composite zones are numbered from 1 in their list.
-        composite_texts = np.array(["", *composite_names], dtype=object)
-        is_composite = kind == _COMPOSITE_PAGE
-        zone_column = np.where(
-            is_composite,
-            composite_texts[np.where(is_composite, zone, 0)],
-            zone_texts[np.where(is_composite, 0, zone)],
-        )
-    else:
-        zone_column = zone.astype(np.int64)
-    labels = np.array(
-        [
-            np.nan if text in _MISSING_TEXTS else text
-            for text in columns["labels"]
-        ]
-        or [""],
-        dtype=object,
-    )
-    # total_time and value come as int64 when pandas would read them so, else as float64.
+    zone = columns["zone"].astype(np.int64)
+    is_composite = kind == _COMPOSITE_PAGE
+    # Composite zones are numbered from 1 in their list.
+    composite_texts = np.array([np.nan, *composite_names], dtype=object)
+    direction = columns["direction"].astype(np.int8)
+    partner = columns["partner"]
+    no_partner = np.isnan(partner)
+    labels = np.array(list(columns["labels"]) or [""], dtype=object)
     data = {
         "stress_period": columns["stress_period"].astype(np.int64),
         "time_step": columns["time_step"].astype(np.int64),
-        "total_time": columns["total_time"],
-        "kind": _KIND_TEXTS[kind],
-        "zone": zone_column,
-        "direction": _DIRECTION_TEXTS[columns["direction"]],
+        "total_time": columns["total_time"].astype(np.float64, copy=False),
+        "kind": pd.Categorical.from_codes(kind.astype(np.int8), dtype=_KIND),
+        "zone": pd.arrays.IntegerArray(np.where(is_composite, 0, zone), is_composite),
+        "composite": composite_texts[np.where(is_composite, zone, 0)],
+        "direction": pd.Categorical.from_codes(
+            np.where(direction == _NO_DIRECTION, -1, direction), dtype=_DIRECTION
+        ),
         "term": labels[columns["term"]],
-        "partner": columns["partner"],
-        "value": columns["value"],
+        "partner": pd.arrays.IntegerArray(
+            np.where(no_partner, 0, partner).astype(np.int64), no_partner
+        ),
+        "value": columns["value"].astype(np.float64, copy=False),
     }
     return pd.DataFrame(data, columns=list(COLUMNS), copy=False)
+
+
+def _empty_frame(zone_names: bool) -> pd.DataFrame:
+    """The frame of no rows, with the columns and dtypes of every other."""
+    empty = {
+        "stress_period": np.array([], dtype=np.int32),
+        "time_step": np.array([], dtype=np.int32),
+        "total_time": np.array([], dtype=np.float64),
+        "kind": np.array([], dtype=np.uint8),
+        "zone": np.array([], dtype=np.int32),
+        "direction": np.array([], dtype=np.uint8),
+        "term": np.array([], dtype=np.int32),
+        "partner": np.array([], dtype=np.float64),
+        "value": np.array([], dtype=np.float64),
+        "labels": [],
+        "composites": 0,
+    }
+    return _named_frame(empty, [], {} if zone_names else None)
 
 
 def _zone_names(names, max_zones: Optional[int]) -> Optional[Dict[int, str]]:

@@ -21,7 +21,12 @@ class Error(Exception):
         file: the name of the file concerned, as it was given, or None.
         offset: the byte offset in a budget file (from 0), or None.
         line: the line number in a text file (from 1), or None.
+        frame: raised by ``zone_budget``, the rows of the time steps the run finished before
+            it stopped, as a frame of the columns and dtypes of the whole one (no rows when it
+            finished none); None otherwise.
     """
+
+    frame = None
 
     def __init__(
         self,
@@ -82,6 +87,7 @@ class FileError(Error, OSError):
         return (
             type(self),
             (self.what, self.unit, self.file, self.offset, self.line, self._message, self.errno),
+            self.__dict__,
         )
 
 

@@ -65,3 +65,77 @@ def two_zone_model(steps: int = 2, times: bool = True) -> bytes:
         data += record(step, 1, "RECHARGE", recharge, times=t)
         data += record(step, 1, "FLOW RIGHT FACE ", right, times=t)
     return data
+
+
+def vertex_grid(layers: int, plan_neighbours: Sequence[Sequence[int]]) -> Tuple[bytes, list]:
+    """The binary grid file of a vertex grid ("GRID DISV") whose cells of a layer have the
+    neighbours in plan given (0-based), each layer joined to the ones above and below, every
+    cell active; and the connection rows, each a cell (0-based) and its neighbours in order."""
+    per_layer = len(plan_neighbours)
+    cells = layers * per_layer
+    rows = []
+    for k in range(layers):
+        for c, plan in enumerate(plan_neighbours):
+            n = k * per_layer + c
+            neighbours = [k * per_layer + p for p in plan]
+            if k > 0:
+                neighbours.append(n - per_layer)
+            if k + 1 < layers:
+                neighbours.append(n + per_layer)
+            rows.append((n, sorted(neighbours)))
+    ia, ja = [1], []
+    for n, neighbours in rows:
+        ja += [n + 1, *(m + 1 for m in neighbours)]
+        ia.append(len(ja) + 1)
+    definitions, values = [], b""
+
+    def define(text: str, data: bytes):
+        nonlocal values
+        definitions.append(text.ljust(99) + "\n")
+        values += data
+
+    def integers(name, numbers):
+        define(f"{name} INTEGER NDIM 1 {len(numbers)}", np.array(numbers, "<i4").tobytes())
+
+    def reals(name, count, first):
+        define(f"{name} DOUBLE NDIM 1 {count}", (first - np.arange(count, dtype="<f8")).tobytes())
+
+    for name, number in (("NCELLS", cells), ("NLAY", layers), ("NCPL", per_layer),
+                         ("NVERT", per_layer + 1), ("NJAVERT", 2 * per_layer), ("NJA", len(ja))):
+        define(f"{name} INTEGER NDIM 0 # {number}", struct.pack("<i", number))
+    for name in ("XORIGIN", "YORIGIN", "ANGROT"):
+        define(f"{name} DOUBLE NDIM 0 #     0.000000", struct.pack("<d", 0.0))
+    reals("TOP", per_layer, 100.0)
+    reals("BOTM", cells, 50.0)
+    define(f"VERTICES DOUBLE NDIM 2 2 {per_layer + 1}",
+           np.arange(2 * (per_layer + 1), dtype="<f8").tobytes())
+    reals("CELLX", per_layer, 0.5)
+    reals("CELLY", per_layer, 0.5)
+    integers("IAVERT", [2 * c + 1 for c in range(per_layer + 1)])
+    integers("JAVERT", [v for c in range(per_layer) for v in (c + 1, c + 2)])
+    integers("IA", ia)
+    integers("JA", ja)
+    integers("IDOMAIN", [1] * cells)
+    integers("ICELLTYPE", [1] * cells)
+    header = "".join(line.ljust(49) + "\n" for line in (
+        "GRID DISV", "VERSION 1", f"NTXT {len(definitions)}", "LENTXT 100"))
+    return (header + "".join(definitions)).encode("ascii") + values, rows
+
+
+def newer_layout_step(time_step: int, stress_period: int, layers: int, per_layer: int,
+                      rows: list, heads: Sequence[float], total_time: float) -> bytes:
+    """One time step of a budget file of the newer layout: storage, and the flows between the
+    cells of the connection rows that `heads` (one a cell) drive, into the higher head's
+    neighbour."""
+
+    def header(label: str, a: int, b: int, c: int) -> bytes:
+        return (struct.pack("<ii16siii", time_step, stress_period, label.rjust(16).encode(),
+                            a, b, c)
+                + struct.pack("<iddd", 1, 1.0, total_time, total_time))
+
+    storage = np.linspace(-1.5, 2.0, layers * per_layer)
+    flows = []
+    for n, neighbours in rows:
+        flows += [0.0, *(heads[m] - heads[n] for m in neighbours)]
+    return (header("STO-SS", per_layer, 1, -layers) + storage.astype("<f8").tobytes()
+            + header("FLOW-JA-FACE", len(flows), 1, -1) + np.array(flows, "<f8").tobytes())

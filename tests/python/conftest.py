@@ -1,11 +1,11 @@
 """What the tests of the Python module share: the bundled example, and the program itself,
-whose budget table (--csv) and messages the module's frames and errors are held against.
+whose budget table (--csv, read with varnostelk.read_table) and messages the module's frames
+and errors are held against.
 
 The program is found from VARNOSTELK_PROGRAM, or as build/release/varnostelk of the source
 tree (bash tools/run-tests.sh builds it there first).
 """
 
-import io
 import os
 import subprocess
 from pathlib import Path
@@ -13,6 +13,8 @@ from typing import List, NamedTuple, Optional
 
 import pandas as pd
 import pytest
+
+import varnostelk
 
 ROOT = Path(__file__).resolve().parents[2]
 EXAMPLE = ROOT / "examples" / "flow-model"
@@ -22,7 +24,7 @@ EXAMPLE_VARIANTS = ("compact", "plain", "double")
 class ProgramRun(NamedTuple):
     status: int
     stderr: str
-    table: Optional[pd.DataFrame]  # the budget table as pandas reads it back exactly
+    table: Optional[pd.DataFrame]  # the budget table as varnostelk.read_table reads it
 
     @property
     def message(self) -> str:
@@ -57,12 +59,7 @@ def run_program(program, tmp_path):
              "--listing", str(tmp_path / "program.bal"), "--csv", str(table), *options],
             cwd=cwd, capture_output=True, text=True, timeout=120,
         )
-        frame = read_table(table.read_text()) if table.exists() else None
+        frame = varnostelk.read_table(table) if table.exists() else None
         return ProgramRun(done.returncode, done.stderr, frame)
 
     return run
-
-
-def read_table(text: str, **options) -> pd.DataFrame:
-    """The budget table as pandas reads it, each number exactly as written."""
-    return pd.read_csv(io.StringIO(text), float_precision="round_trip", **options)

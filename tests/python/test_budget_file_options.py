@@ -77,7 +77,10 @@ def test_grid_gives_the_programs_table(newer_layout, run_program):
         lambda: varnostelk.zone_budget(budget, zones, grid=grid),
         lambda: varnostelk.zone_budget(str(budget), zone_file, grid=str(grid)),
     ):
-        pd.testing.assert_frame_equal(call(), program.table, check_exact=True)
+        frame = call()
+        pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
+        # The newer layout's frame has the columns and dtypes of the older one's.
+        assert dict(frame.dtypes) == varnostelk.DTYPES
 
 
 def test_newer_layout_without_grid_fails_as_the_program_does(newer_layout, run_program):

@@ -1,5 +1,5 @@
 """Damaged budget files end in varnostelk.Error, never in a crash, and what the module says is
-what the program says."""
+what the program says; the time steps finished before the damage are the table it keeps."""
 
 import shutil
 
@@ -33,6 +33,7 @@ def test_damaged_budget_file_fails_as_the_program_does(tmp_path, monkeypatch, ru
             frame = varnostelk.zone_budget("M2.BUD", "M2.ZON")
         except varnostelk.Error as error:
             assert program.status == 1 and str(error) == program.message
+            pd.testing.assert_frame_equal(error.frame, program.table, check_exact=True)
         else:
             assert program.status == 0, program.stderr
             pd.testing.assert_frame_equal(frame, program.table, check_exact=True)

@@ -101,7 +101,8 @@ def test_fault_is_the_programs_message(folder, run_program, fault):
 
 ARRAY_FAULTS = [
     ("array of another grid", np.ones((1, 3, 2), dtype=int), None, {}, "grid"),
-    ("array of one dimension", np.ones(6, dtype=int), None, {}, "shape"),
+    ("array of four dimensions", np.ones((1, 1, 2, 3), dtype=int), None, {}, "shape"),
+    ("cells of another grid", np.ones(6, dtype=int), None, {}, "1 layers, 1 rows and 6 columns"),
     ("negative zone", np.array([[[1, 1, 2], [2, -1, 1]]]), None, {}, "negative"),
     ("zone above the limit", np.array([[[1, 1, 26], [2, 0, 1]]]), None, {}, "25"),
     ("zone beyond 32 bits", np.array([[[1, 1, 2**40], [2, 0, 1]]]), None, {}, "layer 1, row 1"),
@@ -254,3 +255,41 @@ def test_file_error_pickles_with_its_class_and_errno(folder):
     assert type(copy) is type(raised.value)
     assert (str(copy), copy.unit, copy.file, copy.errno, copy.filename) == (
         str(raised.value), 12, "none.bud", errno.ENOENT, "none.bud")
+
+
+TABLE_HEADER = "stress_period,time_step,total_time,kind,zone,direction,term,partner,value\n"
+TABLE_ROW = "1,1,1,zone,1,in,STORAGE,,0.5\n"
+
+# Files that are not the program's budget table: (name, the file's text, the line named, a
+# word of the message).
+NOT_TABLES = [
+    ("another header", "a,b\n1,2\n", 1, "first line"),
+    ("a header of the columns in another order",
+     TABLE_HEADER.replace("zone,direction", "direction,zone") + TABLE_ROW, 1, "first line"),
+    ("an unknown kind", TABLE_HEADER + TABLE_ROW + TABLE_ROW.replace("zone,1", "page,1"), 3,
+     "kind"),
+    ("a composite zone that is no letter",
+     TABLE_HEADER + TABLE_ROW.replace("zone,1", "composite,1"), 2, "letter"),
+    ("a zone that is no number", TABLE_HEADER + TABLE_ROW.replace("zone,1", "zone,A"), 2,
+     "zone number"),
+    ("an unknown direction", TABLE_HEADER + TABLE_ROW.replace(",in,", ",up,"), 2, "direction"),
+    ("a value that is no number", TABLE_HEADER + TABLE_ROW.replace("0.5", "x"), None, "budget"),
+]
+
+
+@pytest.mark.parametrize("fault", NOT_TABLES, ids=[fault[0] for fault in NOT_TABLES])
+def test_read_table_of_a_file_that_is_no_budget_table(tmp_path, fault):
+    _, text, line, word = fault
+    write(tmp_path / "t.csv", text)
+    with pytest.raises(varnostelk.Error, match=word) as raised:
+        varnostelk.read_table(tmp_path / "t.csv")
+    assert type(raised.value) is varnostelk.Error
+    assert raised.value.file == str(tmp_path / "t.csv") and raised.value.line == line
+    assert "not a budget table" in str(raised.value)
+
+
+def test_read_table_of_a_missing_file(tmp_path):
+    with pytest.raises(FileNotFoundError) as raised:
+        varnostelk.read_table(tmp_path / "none.csv")
+    assert isinstance(raised.value, varnostelk.Error) and raised.value.errno == errno.ENOENT
+    assert raised.value.file == str(tmp_path / "none.csv")

@@ -1,11 +1,13 @@
-"""The bundled example: the frame is the program's budget table, read back with pandas."""
+"""The bundled example: the frame is the program's budget table, read back with read_table."""
+
+import io
 
 import numpy as np
 import pandas as pd
 import pytest
 
 import varnostelk
-from conftest import EXAMPLE, EXAMPLE_VARIANTS, read_table
+from conftest import EXAMPLE, EXAMPLE_VARIANTS
 
 
 @pytest.fixture(autouse=True)
@@ -21,16 +23,23 @@ def test_frame_is_the_budget_table(variant, run_program):
     assert program.status == 0, program.stderr
     frame = varnostelk.zone_budget(budget, "M2.ZON")
     pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
-    # The example has composite zones, so zones are text; the plain file has no times.
-    assert frame.zone.dtype == object and set(frame.zone) >= {"1", "6", "A", "B"}
-    assert frame.total_time.dtype == (np.float64 if variant == "plain" else np.int64)
+    # The example has composite zones, named apart from the zone numbers; the plain file has
+    # no times, the others whole ones: the dtypes are the same.
+    assert dict(frame.dtypes) == varnostelk.DTYPES
+    assert set(frame.zone.dropna()) == {1, 2, 3, 4, 5, 6}
+    assert set(frame.composite.dropna()) == {"A", "B"}
+    assert frame.composite.notna().equals(frame.kind == "composite")
+    assert frame.total_time.isna().all() == (variant == "plain")
 
 
 def test_pandas_default_reader_differs_at_most_in_the_last_bit(run_program, tmp_path):
     run_program("compact/M2.BUD", "M2.ZON")
     table = pd.read_csv(tmp_path / "program.csv")
     frame = varnostelk.zone_budget("compact/M2.BUD", "M2.ZON")
-    pd.testing.assert_frame_equal(frame, table, check_exact=False, rtol=1e-15, atol=0)
+    pd.testing.assert_series_equal(frame.value, table.value, check_exact=False, rtol=1e-15,
+                                   atol=0)
+    # which is why read_table reads every number exactly
+    assert (frame.value != table.value).any()
 
 
 def test_zone_array_and_composites_give_the_zone_files_frame():
@@ -67,7 +76,8 @@ def test_read_zone_file_matches_the_zone_file_text():
     assert zones[0, 0].tolist() == first_row
 
 
-def test_table_written_and_read_back_is_the_frame(tmp_path):
+def test_frame_written_and_read_back_with_its_dtypes_is_the_frame(tmp_path):
     frame = varnostelk.zone_budget("double/M2.BUD", "M2.ZON")
     text = frame.to_csv(index=False, float_format=None, lineterminator="\n")
-    pd.testing.assert_frame_equal(read_table(text, dtype=None), frame, check_exact=True)
+    read = pd.read_csv(io.StringIO(text), dtype=dict(frame.dtypes), float_precision="round_trip")
+    pd.testing.assert_frame_equal(read, frame, check_exact=True)

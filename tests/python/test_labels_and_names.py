@@ -52,7 +52,7 @@ def test_labels_read_alike_from_the_table_the_report_and_the_frame(tmp_path, run
     assert zone_one_in.term.tolist()[: len(shown)] == shown
     # The report's data block holds the table's rows.
     data = data_block((tmp_path / "m.html").read_text(encoding="utf-8"))
-    assert data["columns"] == list(program.table.columns)
+    assert data["columns"] == (tmp_path / "program.csv").read_text().splitlines()[0].split(",")
     assert [row[6] for row in data["rows"]] == program.table.term.tolist()
     # The frame is the table.
     frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
@@ -129,4 +129,4 @@ def test_composites_named_like_a_zone_number_or_not_at_all_are_refused(model, na
 
 def test_composites_may_have_names_that_hold_digits(model):
     frame = varnostelk.zone_budget(model, ZONES, {"A1": [1], "1A": [2], "3.5": [1, 2]})
-    assert frame.drop_duplicates(["kind", "zone"]).zone.tolist()[-3:] == ["A1", "1A", "3.5"]
+    assert frame.composite.dropna().unique().tolist() == ["A1", "1A", "3.5"]

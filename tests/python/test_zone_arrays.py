@@ -7,7 +7,7 @@ import pytest
 
 import varnostelk
 from budget_files import record, two_zone_model, write, zone_file_text
-from conftest import EXAMPLE, read_table
+from conftest import EXAMPLE
 
 ZONES = np.array([[[1, 1, 2], [2, 0, 1]]])
 
@@ -36,25 +36,28 @@ def test_two_dimensional_array_is_a_grid_of_one_layer(model):
 def test_composites_keep_their_names_and_order_and_count_repeats(model, run_program):
     write(model.parent / "model.zon", zone_file_text(ZONES, [[2, 1], [1, 2, 2]]))
     program = run_program("model.bud", "model.zon").table
-    program["zone"] = program.zone.replace({"A": "north", "B": "all"})
+    program["composite"] = program.composite.replace({"A": "north", "B": "all"})
     frame = varnostelk.zone_budget(model, ZONES, {"north": [2, 1], "all": (1, 2, 2)})
     pd.testing.assert_frame_equal(frame, program, check_exact=True)
-    pages = frame.drop_duplicates(["time_step", "kind", "zone"])
-    assert pages.zone.tolist() == ["1", "2", "north", "all"] * 2
+    pages = frame.drop_duplicates(["time_step", "kind", "zone", "composite"])
+    assert pages.zone.tolist() == [1, 2, pd.NA, pd.NA] * 2
+    assert pages.composite.tolist()[2:4] == ["north", "all"]
+    # The zone column stays numeric: its zones are found by number.
+    assert (frame[frame.zone == 2].kind == "zone").all()
 
 
 def test_names_make_a_last_column(model):
     frame = varnostelk.zone_budget(model, ZONES, {"both": [1, 2]}, names={1: "river", 7: "x"})
     assert list(frame.columns) == [*varnostelk.COLUMNS, "zone_name"]
-    named = frame.drop_duplicates(["kind", "zone"]).set_index("zone").zone_name
-    assert named["1"] == "river"
-    assert pd.isna(named["2"]) and pd.isna(named["both"])
+    named = frame.drop_duplicates(["kind", "zone"]).set_index(["zone", "composite"]).zone_name
+    assert named[1, np.nan] == "river"
+    assert pd.isna(named[2, np.nan]) and pd.isna(named[pd.NA, "both"])
 
 
 @pytest.mark.parametrize(
     "values, times",
     [
-        # whole numbers everywhere: pandas reads value and total_time as int64
+        # whole numbers everywhere, which a reader of the table alone would take for integers
         ((2.0, -3.0, 5.0), (1.0, 1.0, 1.0)),
         # fractions, and times of a file without compact headers (NaN)
         ((0.1, -0.25, 5.0), None),
@@ -64,26 +67,31 @@ def test_names_make_a_last_column(model):
         ((float("inf"), float("nan"), 1.0), (1.0, 2.0, float("inf"))),
     ],
 )
-def test_column_types_are_those_pandas_reads_from_the_table(tmp_path, run_program, values, times):
+@pytest.mark.parametrize("composites", [[], [[1, 2]]], ids=["zones", "with a composite"])
+def test_column_types_are_the_same_for_every_input(tmp_path, run_program, values, times,
+                                                   composites):
     zones = np.array([[[1, 2, 2]]])
     grid = np.array([[list(values)]])
     write(tmp_path / "m.bud", record(1, 1, "WELLS", grid, times=times)
           + record(1, 1, "FLOW RIGHT FACE ", grid, times=times))
-    write(tmp_path / "m.zon", zone_file_text(zones))
+    write(tmp_path / "m.zon", zone_file_text(zones, composites))
     program = run_program(tmp_path / "m.bud", tmp_path / "m.zon")
-    frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
+    frame = varnostelk.zone_budget(tmp_path / "m.bud", tmp_path / "m.zon")
     pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
+    assert dict(frame.dtypes) == varnostelk.DTYPES
+    assert frame.kind.cat.categories.tolist() == ["zone", "composite"]
+    assert frame.direction.cat.categories.tolist() == ["in", "out"]
 
 
 def test_whole_numbers_beyond_doubles_digits_are_those_of_the_table(tmp_path, run_program):
-    # 2**60 is written with all its digits, which pandas reads as that int64.
+    # 2**60 is written with all its digits, which read back as that double.
     zones = np.array([[[1, 2]]])
     grid = np.array([[[2.0**60, 0.0]]])
     write(tmp_path / "m.bud", record(1, 1, "WELLS", grid) + record(1, 1, "STORAGE", -grid))
     write(tmp_path / "m.zon", zone_file_text(zones))
     program = run_program(tmp_path / "m.bud", tmp_path / "m.zon")
     frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
-    assert frame.value.dtype == np.int64 and 2**60 in frame.value.tolist()
+    assert frame.value.dtype == np.float64 and 2.0**60 in frame.value.tolist()
     pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
 
 
@@ -96,7 +104,8 @@ def test_labels_as_the_table_holds_them(tmp_path, run_program):
     program = run_program(tmp_path / "m.bud", tmp_path / "m.zon")
     frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
     pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
-    assert frame.term.iloc[:2].tolist() == ["RIVER, NORTH", 'SAY "HI"']
+    # Labels that a reader of the table would take for missing values are the text they are.
+    assert frame.term.iloc[:5].tolist() == ["RIVER, NORTH", 'SAY "HI"', "NA", "", "12"]
 
 
 def test_no_page_gives_the_frame_of_a_table_without_rows(model, run_program):
@@ -104,7 +113,7 @@ def test_no_page_gives_the_frame_of_a_table_without_rows(model, run_program):
     write(model.parent / "model.zon", zone_file_text(zones))
     program = run_program("model.bud", "model.zon")
     frame = varnostelk.zone_budget(model, zones)
-    assert len(frame) == 0
+    assert len(frame) == 0 and dict(frame.dtypes) == varnostelk.DTYPES
     pd.testing.assert_frame_equal(frame, program.table)
 
 
