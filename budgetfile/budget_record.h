@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "budgetfile/budget_file_format.h"
+#include "varnostelk/budget_statement.h"
 
 namespace varnostelk {
 
@@ -34,13 +35,8 @@ struct BudgetRecordHeader {
 BudgetRecordHeader decodeRecordHeader(const std::byte* bytes, bool bigEndian = false);
 
 // A time value of a compact header, in the precision the file stores it in, so that it can be
-// shown as the file holds it.
-struct StoredTime {
-  double value = 0.0;
-  bool doublePrecision = false;
-
-  bool operator==(const StoredTime&) const = default;
-};
+// shown as the file holds it: the statements' TotalTime, under the name the readers give it.
+using StoredTime = TotalTime;
 
 // How a record's data part is stored. storageForm is the number the compact header holds (0
 // without one), one of StorageForm once the reader has accepted it.

@@ -484,8 +484,7 @@ class Run {
   // The statements of the finished time step, to every writer.
   void report(std::int32_t timeStep, std::int32_t stressPeriod,
               const std::optional<StoredTime>& totalTime) {
-    TimeStepIdentity step{stressPeriod, timeStep, std::nullopt};
-    if (totalTime) step.totalTime = TotalTime{totalTime->value, totalTime->doublePrecision};
+    const TimeStepIdentity step{stressPeriod, timeStep, totalTime};
     statements_.startTimeStep(step);
     SUBPR(step, *tables_->tally, tables_->highestZone, statements_);
     if (tables_->composites.compositeCount > 0) {
