@@ -236,7 +236,7 @@ class Run {
         }
         currentTimeStep = header.timeStep;
         currentStressPeriod = header.stressPeriod;
-        currentTotalTime = StoredTime{record->totalTime, true};
+        currentTotalTime = record->totalTime;
         timeStepOpen = true;
         tally.clearTimeStep(tables_->highestZone);
       }
