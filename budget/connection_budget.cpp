@@ -130,10 +130,11 @@ void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
     reader.fail(what + ": the budget file and the binary grid file are not of one model",
                 record.offset + fieldOffset);
   };
-  const std::string name = reader.recordName();
+  // Named only when one differs: the text costs more than the checks.
+  const auto name = [&] { return reader.recordName(); };
   if (kind == NewerTermKind::connectionFlows) {
     if (record.valueCount != static_cast<std::uint64_t>(grid_.connectionCount)) {
-      differs("record " + name + " holds " + std::to_string(record.valueCount) +
+      differs("record " + name() + " holds " + std::to_string(record.valueCount) +
                   " connection flows where the binary grid file " +
                   quotedForMessage(grid_.fileName, 80) + " has " +
                   std::to_string(grid_.connectionCount) + " connections (its NJA)",
@@ -143,7 +144,7 @@ void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
   }
   if (kind == NewerTermKind::cellValues &&
       record.valueCount != static_cast<std::uint64_t>(grid_.cellCount)) {
-    differs("record " + name + " holds " + std::to_string(record.valueCount) +
+    differs("record " + name() + " holds " + std::to_string(record.valueCount) +
                 " values where the binary grid file has " + std::to_string(grid_.cellCount) +
                 " cells",
             budgetFileFormat::columnCountOffset);
@@ -154,7 +155,7 @@ void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
   const auto otherSize = [&](std::int64_t count, std::int64_t gridCount, std::string_view what,
                              std::size_t fieldOffset) {
     if (count != gridCount) {
-      differs(recordMessage::otherSize(name, count, what, "the binary grid file", gridCount),
+      differs(recordMessage::otherSize(name(), count, what, "the binary grid file", gridCount),
               fieldOffset);
     }
   };
@@ -266,14 +267,12 @@ void ConnectionBudget::addListEntries(ZoneFlowTally& tally, NewerBudgetReader& r
 
 void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader,
                                    std::int32_t slot) {
-  addListEntries(tally, reader, slot,
-                 [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
-                   // A constant-head cell's own value leaves out what crosses to the other model.
-                   if (constantHead_[cell] == 0) return;
-                   FlowPair& chd = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot) + 1];
-                   chd.in += negativePart(entry.flow);
-                   chd.out += positivePart(entry.flow);
-                 });
+  // A constant-head cell's own value leaves out what crosses to the other model: its entries
+  // count again, with the opposite sense, once the step's constant-head cells are all known.
+  addListEntries(
+      tally, reader, slot, [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
+        exchangeEntries_.push_back({static_cast<std::uint32_t>(cell), slot + 1, zone, entry.flow});
+      });
 }
 
 std::size_t ConnectionBudget::nextAttendedCell(std::size_t cell) const {
@@ -426,6 +425,13 @@ bool ConnectionBudget::constantHeadCellsChanged() const {
 }
 
 void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
+  for (const ExchangeEntry& entry : exchangeEntries_) {
+    if (constantHead_[entry.cell] == 0) continue;
+    FlowPair& chd = tally.zoneTermFlows[entry.zone][static_cast<std::size_t>(entry.slot)];
+    chd.in += negativePart(entry.flow);
+    chd.out += positivePart(entry.flow);
+  }
+  exchangeEntries_.clear();
   const bool changed = constantHeadCellsChanged();
   // From here on the rows of this step's constant-head cells are read.
   for (const std::uint32_t cell : expectedCells_) attend_[cell] = crossesZones_[cell];
