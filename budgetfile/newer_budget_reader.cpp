@@ -153,7 +153,6 @@ constexpr int recordsLookedAt = 64;
 bool looksLikeNewerLayout(const ByteSource& file) {
   try {
     unsigned __int128 offset = 0;
-    std::optional<RecordShape> first;
     for (int k = 0; k < recordsLookedAt; ++k) {
       const std::optional<RecordShape> record = newerRecordAt(file, offset);
       if (!record) return false;
