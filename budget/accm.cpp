@@ -11,6 +11,7 @@
 #include "budget/flow_parts.h"
 #include "budget/term_labels.h"
 #include "budget/whole_grid_faces.h"
+#include "budgetfile/record_messages.h"
 #include "common/message_text.h"
 
 namespace varnostelk {
@@ -34,9 +35,8 @@ void forEachListEntry(RecordData<Value>& data, const TermLabel& label, const Rec
     for (std::size_t k = 0; k < count; ++k) {
       const std::int32_t cellNumber = entries[k].cellNumber;
       if (cellNumber < 1 || cellNumber > cellCount) {
-        data.fail("list entry of record " + quotedForMessage(labelText(label)) + " names cell " +
-                      std::to_string(cellNumber) + ", outside the grid of " +
-                      std::to_string(cellCount) + " cells",
+        data.fail(recordMessage::cellOutsideGrid(quotedForMessage(labelText(label)), cellNumber,
+                                                 cellCount),
                   data.entryOffset(k));
       }
       cells[k] = static_cast<std::size_t>(cellNumber - 1);

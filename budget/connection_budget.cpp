@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "budget/flow_parts.h"
+#include "budgetfile/record_messages.h"
 #include "common/message_text.h"
 
 namespace varnostelk {
@@ -42,7 +43,7 @@ constexpr std::string_view connectionLabel = "FLOW-JA-FACE";
 NewerTermKind classifyNewerRecord(const NewerRecord& record) {
   const std::string_view label = labelOf(record);
   if (label.starts_with("DATA-")) return NewerTermKind::notFlow;
-  if (record.storageForm == 1) {
+  if (record.storageForm == budgetFileFormat::newer::valuesForm) {
     return label == connectionLabel ? NewerTermKind::connectionFlows : NewerTermKind::cellValues;
   }
   if (label == connectionLabel) return NewerTermKind::exchange;
@@ -70,6 +71,7 @@ TermLabel newerTermLabel(const NewerRecord& record, NewerTermKind kind) {
   // A package's record names it fourth (after its model, twice, and the model again); an
   // exchange's names the exchange second.
   const RecordName& package = record.names[kind == NewerTermKind::exchange ? 1 : 3];
+  static_assert(budgetFileFormat::newer::ownerNameCount == 4);
   return rightJustified(trimmedText(std::string_view(package.data(), package.size())));
 }
 
@@ -124,36 +126,43 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
 
 void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
                                   const NewerBudgetReader& reader) const {
-  const auto differs = [&](const std::string& what) {
-    reader.fail("record " + reader.recordName() + " " + what +
-                    ": the budget file and the binary grid file are not of one model",
-                record.offset + 24);
+  const auto differs = [&](const std::string& what, std::size_t fieldOffset) {
+    reader.fail(what + ": the budget file and the binary grid file are not of one model",
+                record.offset + fieldOffset);
   };
+  // Named only when one differs: the text costs more than the checks.
+  const auto name = [&] { return reader.recordName(); };
   if (kind == NewerTermKind::connectionFlows) {
     if (record.valueCount != static_cast<std::uint64_t>(grid_.connectionCount)) {
-      differs("holds " + std::to_string(record.valueCount) +
-              " connection flows where the binary grid file " +
-              quotedForMessage(grid_.fileName, 80) + " has " +
-              std::to_string(grid_.connectionCount) + " connections (its NJA)");
+      differs("record " + name() + " holds " + std::to_string(record.valueCount) +
+                  " connection flows where the binary grid file " +
+                  quotedForMessage(grid_.fileName, 80) + " has " +
+                  std::to_string(grid_.connectionCount) + " connections (its NJA)",
+              budgetFileFormat::columnCountOffset);
     }
     return;
   }
   if (kind == NewerTermKind::cellValues &&
       record.valueCount != static_cast<std::uint64_t>(grid_.cellCount)) {
-    differs("holds " + std::to_string(record.valueCount) +
-            " values where the binary grid file has " + std::to_string(grid_.cellCount) + " cells");
+    differs("record " + name() + " holds " + std::to_string(record.valueCount) +
+                " values where the binary grid file has " + std::to_string(grid_.cellCount) +
+                " cells",
+            budgetFileFormat::columnCountOffset);
   }
+  if (grid_.kind != GridKind::structured) return;
+  // A structured grid's records give its sizes, as those of the older layout do.
   const BudgetRecordHeader& header = record.header;
-  const std::int64_t layers = -static_cast<std::int64_t>(header.layerCount);
-  if (grid_.kind == GridKind::structured &&
-      (header.columnCount != grid_.columns || header.rowCount != grid_.rows ||
-       layers != grid_.layers)) {
-    differs("is for a grid of " + std::to_string(layers) + " layers, " +
-            std::to_string(header.rowCount) + " rows and " + std::to_string(header.columnCount) +
-            " columns where the binary grid file has " + std::to_string(grid_.layers) +
-            " layers, " + std::to_string(grid_.rows) + " rows and " +
-            std::to_string(grid_.columns) + " columns");
-  }
+  const auto otherSize = [&](std::int64_t count, std::int64_t gridCount, std::string_view what,
+                             std::size_t fieldOffset) {
+    if (count != gridCount) {
+      differs(recordMessage::otherSize(name(), count, what, "the binary grid file", gridCount),
+              fieldOffset);
+    }
+  };
+  otherSize(header.columnCount, grid_.columns, "columns", budgetFileFormat::columnCountOffset);
+  otherSize(header.rowCount, grid_.rows, "rows", budgetFileFormat::rowCountOffset);
+  otherSize(-static_cast<std::int64_t>(header.layerCount), grid_.layers, "layers",
+            budgetFileFormat::layerCountOffset);
 }
 
 void ConnectionBudget::add(ZoneFlowTally& tally, const NewerRecord& record,
@@ -208,16 +217,13 @@ void ConnectionBudget::addCellValues(ZoneFlowTally& tally, NewerBudgetReader& re
 template <typename Use>
 void ConnectionBudget::forEachEntry(NewerBudgetReader& reader, Use&& use) {
   std::array<NewerListEntry, 256> entries;
-  const std::string label = quotedForMessage(labelText(reader.record().header.termLabel));
   std::int32_t left = reader.record().entryCount;
   while (left > 0) {
     const std::size_t count = reader.nextEntries(entries);
     for (std::size_t k = 0; k < count; ++k) {
       const std::int32_t cell = entries[k].cell;
       if (cell < 1 || cell > grid_.cellCount) {
-        reader.fail("list entry of record " + reader.recordName() + " names cell " +
-                        std::to_string(cell) + ", outside the grid of " +
-                        std::to_string(grid_.cellCount) + " cells",
+        reader.fail(recordMessage::cellOutsideGrid(reader.recordName(), cell, grid_.cellCount),
                     reader.entryOffset(k));
       }
       use(static_cast<std::size_t>(cell - 1), entries[k], k);
@@ -261,14 +267,12 @@ void ConnectionBudget::addListEntries(ZoneFlowTally& tally, NewerBudgetReader& r
 
 void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader,
                                    std::int32_t slot) {
-  addListEntries(tally, reader, slot,
-                 [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
-                   // A constant-head cell's own value leaves out what crosses to the other model.
-                   if (constantHead_[cell] == 0) return;
-                   FlowPair& chd = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot) + 1];
-                   chd.in += negativePart(entry.flow);
-                   chd.out += positivePart(entry.flow);
-                 });
+  // A constant-head cell's own value leaves out what crosses to the other model: its entries
+  // count again, with the opposite sense, once the step's constant-head cells are all known.
+  addListEntries(
+      tally, reader, slot, [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
+        exchangeEntries_.push_back({static_cast<std::uint32_t>(cell), slot + 1, zone, entry.flow});
+      });
 }
 
 std::size_t ConnectionBudget::nextAttendedCell(std::size_t cell) const {
@@ -421,6 +425,13 @@ bool ConnectionBudget::constantHeadCellsChanged() const {
 }
 
 void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
+  for (const ExchangeEntry& entry : exchangeEntries_) {
+    if (constantHead_[entry.cell] == 0) continue;
+    FlowPair& chd = tally.zoneTermFlows[entry.zone][static_cast<std::size_t>(entry.slot)];
+    chd.in += negativePart(entry.flow);
+    chd.out += positivePart(entry.flow);
+  }
+  exchangeEntries_.clear();
   const bool changed = constantHeadCellsChanged();
   // From here on the rows of this step's constant-head cells are read.
   for (const std::uint32_t cell : expectedCells_) attend_[cell] = crossesZones_[cell];

@@ -46,7 +46,8 @@ TermLabel newerTermLabel(const NewerRecord& record, NewerTermKind kind);
 //   adds -q to the inflow of the package's slot in its zone when q < 0, q to the outflow when
 //   q > 0; the package's own values are not summed;
 // - an exchange: each entry by sign, then a "FLOW-JA-FACE-CHD" term where the entries of
-//   constant-head cells count with the opposite sense.
+//   constant-head cells count with the opposite sense (added once the step ends, so that a
+//   CHD record after the exchange counts too).
 // The constant-head cells are those of every "CHD" record of the time step, known only once
 // the step is complete: connection flows are added with the constant-head cells of the step
 // before, and added again from the budget file at the end of the step where those differ.
@@ -115,6 +116,15 @@ class ConnectionBudget {
   // The slot of each CHD record of the step, and its sums per zone (rows by ordinal from 1).
   std::vector<std::int32_t> constantHeadSlots_;
   std::vector<std::vector<FlowPair>> constantHeadSums_;
+  // The entries of the step's exchanges in zones, in file order, and the slot of each one's
+  // "FLOW-JA-FACE-CHD" term.
+  struct ExchangeEntry {
+    std::uint32_t cell;
+    std::int32_t slot;
+    std::size_t zone;
+    double flow;
+  };
+  std::vector<ExchangeEntry> exchangeEntries_;
   // The connection-flow records of the step, to be read again.
   std::vector<NewerRecord> connectionRecords_;
 };

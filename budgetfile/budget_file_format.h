@@ -25,11 +25,34 @@ inline constexpr std::size_t layerCountOffset = 32;
 // The compact header that follows a header with a negative layer count: the storage form, then
 // three time values of the model (the last its total simulation time).
 inline constexpr std::size_t timeValueCount = 3;
+inline constexpr std::size_t storageFormOffset = 0;
+inline constexpr std::size_t timeValueOffset(std::size_t index, std::size_t realBytes) {
+  return integerBytes + index * realBytes;
+}
 inline constexpr std::size_t compactHeaderBytes(std::size_t realBytes) {
-  return integerBytes + timeValueCount * realBytes;
+  return timeValueOffset(timeValueCount, realBytes);
 }
 // Form 5 names every value of an entry after the first in 16 bytes.
 inline constexpr std::size_t valueNameBytes = labelBytes;
+
+// The newer layout: every record has the compact header, with 8-byte reals. Form 1 holds the
+// values; form 6 is a list that names its owners first (the model and the package of the
+// record, then those of the other side), then the values per entry, the name of every value
+// after the first, the entry count, and entries of two integers (the cell, then a second
+// number) and their values.
+namespace newer {
+inline constexpr std::size_t realBytes = 8;
+inline constexpr std::int32_t valuesForm = 1;
+inline constexpr std::int32_t listForm = 6;
+inline constexpr std::size_t compactHeaderBytes = budgetFileFormat::compactHeaderBytes(realBytes);
+inline constexpr std::size_t ownerNameCount = 4;
+inline constexpr std::size_t ownerNameBytes = labelBytes;
+inline constexpr std::size_t entryNumberBytes = 2 * integerBytes;
+// Wide enough for any count of 32 bits.
+inline constexpr std::uint64_t entryBytes(std::int32_t valuesPerEntry) {
+  return entryNumberBytes + realBytes * static_cast<std::uint64_t>(valuesPerEntry);
+}
+}  // namespace newer
 
 }  // namespace budgetFileFormat
 

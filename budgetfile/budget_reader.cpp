@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "budgetfile/record_messages.h"
 #include "common/limits.h"
 #include "common/message_text.h"
 #include "common/run_failure.h"
@@ -121,39 +122,35 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
   std::array<std::byte, budgetFileFormat::compactHeaderBytes(sizeof(double))> compact;
   const std::uint64_t compactOffset = consumed_;
   readExactly(compact.data(), budgetFileFormat::compactHeaderBytes(realBytes_),
-              "the compact header");
-  // Of the three time values that follow the storage form, the budget uses none; the total
-  // simulation time, the last of them, is handed on for the budget table.
-  const std::int32_t storageForm = loadInt(compact.data());
+              recordMessage::compactHeader);
+  const CompactHeader compactHeader = decodeCompactHeader(compact.data(), realBytes_);
+  const std::int32_t storageForm = compactHeader.storageForm;
   if (!isStorageForm(storageForm)) {
-    fail("record " + recordName() + " has storage form " + std::to_string(storageForm) +
-             ", which the budget file format does not provide for (forms 0 to 5)",
+    fail(recordMessage::unknownStorageForm(recordName(), storageForm, "the budget file format",
+                                           "forms 0 to 5"),
          compactOffset);
   }
   form.storageForm = storageForm;
   form.valuesPerEntry = 1;
   valuesPerEntry_ = 1;
-  const std::byte* totalTime = compact.data() + numberBytes + 2 * realBytes_;
-  form.totalTime = realBytes_ == sizeof(double) ? StoredTime{loadReal<double>(totalTime), true}
-                                                : StoredTime{loadReal<float>(totalTime), false};
+  // Of the three time values that follow the storage form, the budget uses none; the total
+  // simulation time, the last of them, is handed on for the budget table.
+  form.totalTime = compactHeader.times.back();
 
   if (storageForm == static_cast<std::int32_t>(StorageForm::multiValueList)) {
     const std::uint64_t countOffset = consumed_;
-    const std::int32_t valuesPerEntry = readInt("the values-per-entry count");
-    if (valuesPerEntry < 1) {
-      fail("record " + recordName() + " has " + std::to_string(valuesPerEntry) +
-               " values per list entry; an entry needs at least 1",
-           countOffset);
-    }
+    const std::int32_t valuesPerEntry = readInt(recordMessage::valuesPerEntryCount);
+    if (valuesPerEntry < 1)
+      fail(recordMessage::tooFewValuesPerEntry(recordName(), valuesPerEntry), countOffset);
     // The names of the values are not used; skip them without holding them.
     const std::uint64_t nameCount = static_cast<std::uint64_t>(valuesPerEntry) - 1;
     const std::uint64_t namesOffset = consumed_;
     const std::uint64_t present = skipAvailable(nameCount * valueNameBytes);
     if (present < nameCount * valueNameBytes) {
       const std::uint64_t shortName = present / valueNameBytes;
-      failEndOfFile(
-          "value name " + std::to_string(shortName + 1) + " of " + std::to_string(nameCount),
-          namesOffset + shortName * valueNameBytes, valueNameBytes, present % valueNameBytes);
+      failEndOfFile(recordMessage::valueName(shortName + 1, nameCount),
+                    namesOffset + shortName * valueNameBytes, valueNameBytes,
+                    present % valueNameBytes);
     }
     form.valuesPerEntry = valuesPerEntry;
     valuesPerEntry_ = valuesPerEntry;
@@ -161,11 +158,9 @@ void BudgetReader::readRecordForm(const BudgetRecordHeader& header, RecordForm& 
 
   if (isListForm(storageForm)) {
     const std::uint64_t countOffset = consumed_;
-    const std::int32_t listEntryCount = readInt("the list entry count");
+    const std::int32_t listEntryCount = readInt(recordMessage::listEntryCount);
     if (listEntryCount < 0) {
-      fail("record " + recordName() + " has a negative list entry count (" +
-               std::to_string(listEntryCount) + ")",
-           countOffset);
+      fail(recordMessage::negativeEntryCount(recordName(), listEntryCount), countOffset);
     }
     form.listEntryCount = listEntryCount;
   }
@@ -221,10 +216,10 @@ void BudgetReader::startGridValues(std::int32_t storageForm) {
       consumed_ += bytes;
       streamLayerValues_ = inPlace + indicatorBytes;
     } else if (realBytes_ == sizeof(double)) {
-      readReals(doubleLayers_.values.span().first(cellsPerLayer), "the data");
+      readReals(doubleLayers_.values.span().first(cellsPerLayer), recordMessage::data);
       streamLayerValues_ = reinterpret_cast<const std::byte*>(doubleLayers_.values.data());
     } else {
-      readReals(floatLayers_.values.span().first(cellsPerLayer), "the data");
+      readReals(floatLayers_.values.span().first(cellsPerLayer), recordMessage::data);
       streamLayerValues_ = reinterpret_cast<const std::byte*>(floatLayers_.values.data());
     }
     gridStream_ = GridStream::layers;
@@ -291,7 +286,8 @@ bool BudgetReader::nextStreamedChunk(GridChunk<Value>& chunk) {
         std::min<std::uint64_t>(streamValuesLeft_, alignedCopy_.size() / valueBytes));
     count = readAvailable(alignedCopy_.data(), wanted * valueBytes) / valueBytes;
     if (count == 0) {
-      failEndOfFile("the data", streamDataOffset_, streamDataBytes_, consumed_ - streamDataOffset_);
+      failEndOfFile(recordMessage::data, streamDataOffset_, streamDataBytes_,
+                    consumed_ - streamDataOffset_);
     }
     first = alignedCopy_.data();
   }
@@ -388,7 +384,7 @@ BasicListEntry<Value> BudgetReader::readListEntrySlowly(std::int32_t valuesPerEn
   std::array<std::byte, numberBytes + sizeof(Value)> used;
   std::uint64_t present = readAvailable(used.data(), used.size());
   if (present == used.size()) present += skipAvailable(bytes - used.size());
-  if (present < bytes) failEndOfFile("a list entry", entryOffset, bytes, present);
+  if (present < bytes) failEndOfFile(recordMessage::aListEntry, entryOffset, bytes, present);
   return BasicListEntry<Value>{loadInt(used.data()), loadReal<Value>(used.data() + numberBytes)};
 }
 
@@ -403,7 +399,7 @@ void BudgetReader::skipListEntries(std::int32_t listEntryCount, std::int32_t val
   if (present < count * entryBytes) {
     const std::uint64_t shortEntry = present / entryBytes;
     failEndOfFile(
-        "list entry " + std::to_string(shortEntry + 1) + " of " + std::to_string(listEntryCount),
+        recordMessage::listEntry(shortEntry + 1, static_cast<std::uint64_t>(listEntryCount)),
         start + shortEntry * entryBytes, entryBytes, present % entryBytes);
   }
 }
@@ -485,8 +481,7 @@ void BudgetReader::checkSizesAgainstGrid(const BudgetRecordHeader& header) const
   const auto differs = [&](std::int64_t count, std::int32_t gridCount, const char* what,
                            std::uint64_t fieldOffset) {
     if (count != gridCount) {
-      fail("record " + recordName() + " has " + std::to_string(count) + " " + what +
-               " where the grid has " + std::to_string(gridCount),
+      fail(recordMessage::otherSize(recordName(), count, what, "the grid", gridCount),
            recordOffset_ + fieldOffset);
     }
   };
@@ -521,15 +516,9 @@ std::pair<std::int32_t, std::int32_t> BudgetReader::layerRange(
 
 void BudgetReader::failEndOfFile(std::string_view item, std::uint64_t itemOffset,
                                  std::uint64_t needed, std::uint64_t present) const {
-  fail("the budget file ends inside " + std::string(item) + " of record " + recordName() + ": " +
-           std::to_string(present) + " of " + std::to_string(needed) + " bytes present",
-       itemOffset);
+  fail(recordMessage::endsInside(item, recordName(), present, needed), itemOffset);
 }
 
-std::string BudgetReader::recordName() const {
-  return quotedForMessage(labelText(record_.termLabel)) + " (time step " +
-         std::to_string(record_.timeStep) + ", stress period " +
-         std::to_string(record_.stressPeriod) + ")";
-}
+std::string BudgetReader::recordName() const { return recordMessage::recordForMessage(record_); }
 
 }  // namespace varnostelk

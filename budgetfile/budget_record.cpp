@@ -31,4 +31,23 @@ BudgetRecordHeader decodeRecordHeader(const std::byte* bytes, bool bigEndian) {
   return header;
 }
 
+CompactHeader decodeCompactHeader(const std::byte* bytes, std::size_t realBytes) {
+  using namespace budgetFileFormat;
+  CompactHeader header;
+  header.storageForm = intAt(bytes + storageFormOffset, false);
+  for (std::size_t k = 0; k < timeValueCount; ++k) {
+    const std::byte* time = bytes + timeValueOffset(k, realBytes);
+    if (realBytes == sizeof(double)) {
+      double value;
+      std::memcpy(&value, time, sizeof value);
+      header.times[k] = StoredTime{value, true};
+    } else {
+      float value;
+      std::memcpy(&value, time, sizeof value);
+      header.times[k] = StoredTime{value, false};
+    }
+  }
+  return header;
+}
+
 }  // namespace varnostelk

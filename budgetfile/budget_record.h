@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "budgetfile/budget_file_format.h"
+#include "varnostelk/budget_statement.h"
 
 namespace varnostelk {
 
@@ -34,13 +35,19 @@ struct BudgetRecordHeader {
 BudgetRecordHeader decodeRecordHeader(const std::byte* bytes, bool bigEndian = false);
 
 // A time value of a compact header, in the precision the file stores it in, so that it can be
-// shown as the file holds it.
-struct StoredTime {
-  double value = 0.0;
-  bool doublePrecision = false;
+// shown as the file holds it: the statements' TotalTime, under the name the readers give it.
+using StoredTime = TotalTime;
 
-  bool operator==(const StoredTime&) const = default;
+// The compact header: the storage form, then three time values of the model (the length of
+// the time step, the time in the stress period, the total simulation time), in the file's
+// precision.
+struct CompactHeader {
+  std::int32_t storageForm = 0;
+  std::array<StoredTime, budgetFileFormat::timeValueCount> times{};
 };
+// The one decoder of a compact header: its bytes at `bytes`, with reals of `realBytes` (4 or
+// 8) bytes.
+CompactHeader decodeCompactHeader(const std::byte* bytes, std::size_t realBytes);
 
 // How a record's data part is stored. storageForm is the number the compact header holds (0
 // without one), one of StorageForm once the reader has accepted it.

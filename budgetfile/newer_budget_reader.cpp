@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "budgetfile/record_messages.h"
 #include "common/limits.h"
 #include "common/message_text.h"
 #include "common/run_failure.h"
@@ -18,9 +19,16 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace {
 
-constexpr std::size_t headerBytes = 36;
-constexpr std::size_t secondHeaderBytes = 28;
-constexpr std::size_t nameBytes = 16;
+using budgetFileFormat::headerBytes;
+using budgetFileFormat::integerBytes;
+using budgetFileFormat::valueNameBytes;
+using budgetFileFormat::newer::compactHeaderBytes;
+using budgetFileFormat::newer::entryNumberBytes;
+using budgetFileFormat::newer::listForm;
+using budgetFileFormat::newer::ownerNameBytes;
+using budgetFileFormat::newer::valuesForm;
+constexpr std::size_t realBytes = budgetFileFormat::newer::realBytes;
+static_assert(realBytes == sizeof(double));
 constexpr std::size_t valueBufferValues = 1 << 16;
 constexpr std::size_t entryBufferBytes = 1 << 16;
 
@@ -36,20 +44,21 @@ double loadReal(const std::byte* bytes) {
   return value;
 }
 
+NewerListEntry entryAt(const std::byte* entry) {
+  return {loadInt(entry), loadInt(entry + integerBytes), loadReal(entry + entryNumberBytes)};
+}
+
 // The counts of a record header of the newer layout at `offset` that matter here.
 struct RecordShape {
-  std::array<char, headerBytes + 4> raw{};  // the header and the storage form
-  std::int32_t a = 0;
-  std::int32_t b = 0;
-  std::int32_t c = 0;
+  BudgetRecordHeader header;
   std::int32_t form = 0;
   // Form 6: the four names, where they begin, and the entry count.
-  std::array<RecordName, 4> names{};
+  std::array<RecordName, budgetFileFormat::newer::ownerNameCount> names{};
   unsigned __int128 namesAt = 0;
   std::int32_t entries = 0;
   unsigned __int128 end = 0;
 
-  std::string_view label() const { return {raw.data() + 8, 16}; }
+  std::string_view label() const { return labelText(header.termLabel); }
 };
 
 bool printable(std::string_view text) {
@@ -70,12 +79,13 @@ std::string_view nameText(const RecordName& name) { return {name.data(), name.si
 // may give any other dimensions.
 bool onlyOfTheNewerLayout(const RecordShape& record) {
   if (!printable(record.label())) return false;
-  if (record.form == 6) {
+  if (record.form == listForm) {
     return std::all_of(record.names.begin(), record.names.end(),
                        [](const RecordName& name) { return printable(nameText(name)); }) &&
            !trimmedName(nameText(record.names[0])).empty();
   }
-  return trimmedName(record.label()) == "FLOW-JA-FACE" && record.b == 1 && record.c == -1;
+  return trimmedName(record.label()) == "FLOW-JA-FACE" && record.header.rowCount == 1 &&
+         record.header.layerCount == -1;
 }
 
 // The record at `offset` read in the newer layout, or nothing when the bytes there are no such
@@ -85,46 +95,53 @@ std::optional<RecordShape> newerRecordAt(const ByteSource& file, unsigned __int1
   if (offset > (std::uint64_t{1} << 62)) return std::nullopt;
   const auto at = static_cast<std::uint64_t>(offset);
   RecordShape shape;
-  auto* raw = reinterpret_cast<std::byte*>(shape.raw.data());
-  if (file.readAt(at, raw, shape.raw.size()) < shape.raw.size()) return std::nullopt;
-  const std::int32_t timeStep = loadInt(raw);
-  const std::int32_t stressPeriod = loadInt(raw + 4);
-  shape.a = loadInt(raw + 24);
-  shape.b = loadInt(raw + 28);
-  shape.c = loadInt(raw + 32);
-  shape.form = loadInt(raw + headerBytes);
-  if (timeStep < 1 || stressPeriod < 1 || shape.a < 0 || shape.b < 0 || shape.c >= 0) {
+  // The header and the storage form.
+  std::array<std::byte, headerBytes + integerBytes> raw;
+  if (file.readAt(at, raw.data(), raw.size()) < raw.size()) return std::nullopt;
+  shape.header = decodeRecordHeader(raw.data());
+  const BudgetRecordHeader& header = shape.header;
+  shape.form = loadInt(raw.data() + headerBytes + budgetFileFormat::storageFormOffset);
+  if (header.timeStep < 1 || header.stressPeriod < 1 || header.columnCount < 0 ||
+      header.rowCount < 0 || header.layerCount >= 0) {
     return std::nullopt;
   }
-  const unsigned __int128 data = offset + headerBytes + secondHeaderBytes;
-  if (shape.form == 1) {
-    shape.end = data + static_cast<unsigned __int128>(shape.a) *
-                           static_cast<unsigned __int128>(shape.b) *
-                           static_cast<unsigned __int128>(-static_cast<std::int64_t>(shape.c)) * 8;
+  const unsigned __int128 data = offset + headerBytes + compactHeaderBytes;
+  if (shape.form == valuesForm) {
+    shape.end =
+        data + static_cast<unsigned __int128>(header.columnCount) *
+                   static_cast<unsigned __int128>(header.rowCount) *
+                   static_cast<unsigned __int128>(-static_cast<std::int64_t>(header.layerCount)) *
+                   realBytes;
     return shape;
   }
-  if (shape.form != 6) return std::nullopt;
+  if (shape.form != listForm) return std::nullopt;
   shape.namesAt = data;
   auto* names = reinterpret_cast<std::byte*>(shape.names.data());
   if (file.readAt(static_cast<std::uint64_t>(data), names, sizeof shape.names) <
       sizeof shape.names) {
     return std::nullopt;
   }
-  std::array<std::byte, 4> count{};
-  const unsigned __int128 valuesAt = data + 4 * nameBytes;
-  if (file.readAt(static_cast<std::uint64_t>(valuesAt), count.data(), 4) < 4) return std::nullopt;
+  std::array<std::byte, integerBytes> count{};
+  const unsigned __int128 valuesAt = data + sizeof shape.names;
+  if (file.readAt(static_cast<std::uint64_t>(valuesAt), count.data(), count.size()) <
+      count.size()) {
+    return std::nullopt;
+  }
   const std::int32_t valuesPerEntry = loadInt(count.data());
   if (valuesPerEntry < 1) return std::nullopt;
   const unsigned __int128 entriesAt =
-      valuesAt + 4 + static_cast<unsigned __int128>(valuesPerEntry - 1) * nameBytes;
+      valuesAt + integerBytes + static_cast<unsigned __int128>(valuesPerEntry - 1) * valueNameBytes;
   if (entriesAt > (std::uint64_t{1} << 62)) return std::nullopt;
-  if (file.readAt(static_cast<std::uint64_t>(entriesAt), count.data(), 4) < 4) return std::nullopt;
+  if (file.readAt(static_cast<std::uint64_t>(entriesAt), count.data(), count.size()) <
+      count.size()) {
+    return std::nullopt;
+  }
   const std::int32_t entries = loadInt(count.data());
   if (entries < 0) return std::nullopt;
   shape.entries = entries;
-  shape.end = entriesAt + 4 +
-              static_cast<unsigned __int128>(entries) *
-                  (8 + 8 * static_cast<unsigned __int128>(valuesPerEntry));
+  shape.end =
+      entriesAt + integerBytes +
+      static_cast<unsigned __int128>(entries) * budgetFileFormat::newer::entryBytes(valuesPerEntry);
   return shape;
 }
 
@@ -151,15 +168,16 @@ bool looksLikeNewerLayout(const ByteSource& file) {
 std::optional<PackageBudgetFile> packageBudgetFileOf(const ByteSource& file) {
   try {
     const std::optional<RecordShape> first = newerRecordAt(file, 0);
-    if (!first || first->form != 6 || !onlyOfTheNewerLayout(*first)) return std::nullopt;
+    if (!first || first->form != listForm || !onlyOfTheNewerLayout(*first)) return std::nullopt;
     const std::string_view model = trimmedName(nameText(first->names[0]));
     const std::string_view owner = trimmedName(nameText(first->names[1]));
-    if (owner.empty() || owner == model || first->a != first->entries || first->b != 1 ||
-        first->c != -1) {
+    const BudgetRecordHeader& header = first->header;
+    if (owner.empty() || owner == model || header.columnCount != first->entries ||
+        header.rowCount != 1 || header.layerCount != -1) {
       return std::nullopt;
     }
     return PackageBudgetFile{std::string(owner), std::string(model),
-                             static_cast<std::uint64_t>(first->namesAt) + nameBytes};
+                             static_cast<std::uint64_t>(first->namesAt) + ownerNameBytes};
   } catch (const RunFailure&) {
     return std::nullopt;
   }
@@ -179,7 +197,7 @@ std::optional<NewerRecord> NewerBudgetReader::readRecord() {
   inRecord_ = false;
   NewerRecord record;
   record.offset = cursor_.offset();
-  std::array<std::byte, headerBytes + secondHeaderBytes> raw{};
+  std::array<std::byte, headerBytes + compactHeaderBytes> raw{};
   const std::size_t got = cursor_.readAvailable(raw.data(), headerBytes);
   if (got == 0) return std::nullopt;
   record_ = NewerRecord{};
@@ -189,33 +207,27 @@ std::optional<NewerRecord> NewerBudgetReader::readRecord() {
              std::to_string(headerBytes) + " bytes present",
          record.offset);
   }
-  BudgetRecordHeader& header = record.header;
-  header.timeStep = loadInt(raw.data());
-  header.stressPeriod = loadInt(raw.data() + 4);
-  std::memcpy(header.termLabel.data(), raw.data() + 8, 16);
-  header.columnCount = loadInt(raw.data() + 24);
-  header.rowCount = loadInt(raw.data() + 28);
-  header.layerCount = loadInt(raw.data() + 32);
-  record_.header = header;
+  record.header = decodeRecordHeader(raw.data());
+  const BudgetRecordHeader& header = record.header;
+  record_ = record;
   if (header.layerCount >= 0) {
     fail("record " + recordName() + " has a layer count of " + std::to_string(header.layerCount) +
              "; every record of a budget file read with a binary grid file has a negative one",
-         record.offset + 32);
+         record.offset + budgetFileFormat::layerCountOffset);
   }
-  readExactly(raw.data() + headerBytes, secondHeaderBytes, "the second header");
-  record.storageForm = loadInt(raw.data() + headerBytes);
-  record.stepLength = loadReal(raw.data() + headerBytes + 4);
-  record.periodTime = loadReal(raw.data() + headerBytes + 12);
-  record.totalTime = loadReal(raw.data() + headerBytes + 20);
+  readExactly(raw.data() + headerBytes, compactHeaderBytes, recordMessage::compactHeader);
+  const CompactHeader compact = decodeCompactHeader(raw.data() + headerBytes, realBytes);
+  record.storageForm = compact.storageForm;
+  record.totalTime = compact.times.back();
   record_ = record;
-  if (record.storageForm == 1) {
+  if (record.storageForm == valuesForm) {
     const std::int64_t a = header.columnCount;
     const std::int64_t b = header.rowCount;
     const std::int64_t c = -static_cast<std::int64_t>(header.layerCount);
     if (a < 0 || b < 0) {
       fail("record " + recordName() + " has the dimensions " + std::to_string(a) + ", " +
                std::to_string(b) + " and " + std::to_string(header.layerCount),
-           record.offset + 24);
+           record.offset + budgetFileFormat::columnCountOffset);
     }
     // At most about 2^93: no overflow in 128 bits.
     const unsigned __int128 count = static_cast<unsigned __int128>(a) *
@@ -224,39 +236,38 @@ std::optional<NewerRecord> NewerBudgetReader::readRecord() {
     record.valueCount = count > (std::uint64_t{1} << 60) ? (std::uint64_t{1} << 60)
                                                          : static_cast<std::uint64_t>(count);
     valuesLeft_ = record.valueCount;
-  } else if (record.storageForm == 6) {
+  } else if (record.storageForm == listForm) {
     for (RecordName& name : record.names) {
-      readExactly(reinterpret_cast<std::byte*>(name.data()), nameBytes, "the names");
+      readExactly(reinterpret_cast<std::byte*>(name.data()), name.size(), "the names");
     }
     record_ = record;
     const std::uint64_t countOffset = cursor_.offset();
-    record.valuesPerEntry = readInt("the number of values per entry");
+    record.valuesPerEntry = readInt(recordMessage::valuesPerEntryCount);
     record_ = record;
     if (record.valuesPerEntry < 1) {
-      fail("record " + recordName() + " has " + std::to_string(record.valuesPerEntry) +
-               " values per entry; an entry holds at least its flow",
-           countOffset);
+      fail(recordMessage::tooFewValuesPerEntry(recordName(), record.valuesPerEntry), countOffset);
     }
-    const std::uint64_t names = static_cast<std::uint64_t>(record.valuesPerEntry - 1) * nameBytes;
+    const std::uint64_t nameCount = static_cast<std::uint64_t>(record.valuesPerEntry - 1);
     const std::uint64_t namesOffset = cursor_.offset();
-    const std::uint64_t skipped = cursor_.skipAvailable(names);
-    if (skipped < names) {
-      failEndOfFile("the names of the auxiliary values", namesOffset, names, skipped);
+    const std::uint64_t skipped = cursor_.skipAvailable(nameCount * valueNameBytes);
+    if (skipped < nameCount * valueNameBytes) {
+      const std::uint64_t shortName = skipped / valueNameBytes;
+      failEndOfFile(recordMessage::valueName(shortName + 1, nameCount),
+                    namesOffset + shortName * valueNameBytes, valueNameBytes,
+                    skipped % valueNameBytes);
     }
     const std::uint64_t entriesCountOffset = cursor_.offset();
-    record.entryCount = readInt("the entry count");
+    record.entryCount = readInt(recordMessage::listEntryCount);
     record_ = record;
     if (record.entryCount < 0) {
-      fail("record " + recordName() + " has a negative entry count (" +
-               std::to_string(record.entryCount) + ")",
-           entriesCountOffset);
+      fail(recordMessage::negativeEntryCount(recordName(), record.entryCount), entriesCountOffset);
     }
     entriesLeft_ = record.entryCount;
-    entryBytes_ = 8 + 8 * static_cast<std::uint64_t>(record.valuesPerEntry);
+    entryBytes_ = budgetFileFormat::newer::entryBytes(record.valuesPerEntry);
   } else {
-    fail("record " + recordName() + " has storage form " + std::to_string(record.storageForm) +
-             "; a budget file read with a binary grid file holds forms 1 and 6 only",
-         record.offset + headerBytes);
+    fail(recordMessage::unknownStorageForm(recordName(), record.storageForm, "the newer layout",
+                                           "forms 1 and 6"),
+         record.offset + headerBytes + budgetFileFormat::storageFormOffset);
   }
   record.dataOffset = cursor_.offset();
   record_ = record;
@@ -283,7 +294,8 @@ std::span<const double> NewerBudgetReader::nextValues(std::size_t most) {
       cursor_.readAvailable(reinterpret_cast<std::byte*>(values_.data()), bytes);
   if (present < bytes) {
     const std::uint64_t needed = record_.valueCount * sizeof(double);
-    failEndOfFile("the values", record_.dataOffset, needed, start - record_.dataOffset + present);
+    failEndOfFile(recordMessage::data, record_.dataOffset, needed,
+                  start - record_.dataOffset + present);
   }
   valuesLeft_ -= count;
   return {values_.data(), count};
@@ -295,7 +307,7 @@ void NewerBudgetReader::skipValues(std::uint64_t count) {
   const std::uint64_t bytes = skipping * sizeof(double);
   const std::uint64_t skipped = cursor_.skipAvailable(bytes);
   if (skipped < bytes) {
-    failEndOfFile("the values", record_.dataOffset, record_.valueCount * sizeof(double),
+    failEndOfFile(recordMessage::data, record_.dataOffset, record_.valueCount * sizeof(double),
                   start - record_.dataOffset + skipped);
   }
   valuesLeft_ -= skipping;
@@ -307,7 +319,7 @@ std::size_t NewerBudgetReader::nextEntries(std::span<NewerListEntry> entries) {
   if (wanted == 0) return 0;
   entriesOffset_ = cursor_.offset();
   const auto entryFailure = [&](std::uint64_t at, std::uint64_t present) {
-    failEndOfFile("a list entry", at, entryBytes_, present);
+    failEndOfFile(recordMessage::aListEntry, at, entryBytes_, present);
   };
   if (entryBytes_ <= entryBufferBytes) {
     const std::size_t count = std::min<std::size_t>(wanted, entryBufferBytes / entryBytes_);
@@ -319,19 +331,19 @@ std::size_t NewerBudgetReader::nextEntries(std::span<NewerListEntry> entries) {
     }
     for (std::size_t k = 0; k < count; ++k) {
       const std::byte* entry = entryBytesBuffer_.data() + k * entryBytes_;
-      entries[k] = {loadInt(entry), loadInt(entry + 4), loadReal(entry + 8)};
+      entries[k] = entryAt(entry);
     }
     entriesLeft_ -= static_cast<std::int32_t>(count);
     return count;
   }
   // An entry of very many auxiliary values: the flow read, the rest passed over.
-  std::array<std::byte, 16> raw{};
+  std::array<std::byte, entryNumberBytes + realBytes> raw{};
   const std::size_t present = cursor_.readAvailable(raw.data(), raw.size());
   if (present < raw.size()) entryFailure(entriesOffset_, present);
   const std::uint64_t rest = entryBytes_ - raw.size();
   const std::uint64_t skipped = cursor_.skipAvailable(rest);
   if (skipped < rest) entryFailure(entriesOffset_, raw.size() + skipped);
-  entries[0] = {loadInt(raw.data()), loadInt(raw.data() + 4), loadReal(raw.data() + 8)};
+  entries[0] = entryAt(raw.data());
   entriesLeft_ -= 1;
   return 1;
 }
@@ -342,7 +354,7 @@ void NewerBudgetReader::skipData() {
     const std::uint64_t bytes = valuesLeft_ * sizeof(double);
     const std::uint64_t skipped = cursor_.skipAvailable(bytes);
     if (skipped < bytes) {
-      failEndOfFile("the values", record_.dataOffset, record_.valueCount * sizeof(double),
+      failEndOfFile(recordMessage::data, record_.dataOffset, record_.valueCount * sizeof(double),
                     start - record_.dataOffset + skipped);
     }
     valuesLeft_ = 0;
@@ -353,7 +365,7 @@ void NewerBudgetReader::skipData() {
     const std::uint64_t skipped = cursor_.skipAvailable(bytes);
     if (skipped < bytes) {
       const std::uint64_t whole = skipped / entryBytes_;
-      failEndOfFile("a list entry", start + whole * entryBytes_, entryBytes_,
+      failEndOfFile(recordMessage::aListEntry, start + whole * entryBytes_, entryBytes_,
                     skipped - whole * entryBytes_);
     }
     entriesLeft_ = 0;
@@ -393,22 +405,18 @@ void NewerBudgetReader::readExactly(std::byte* destination, std::size_t count,
 }
 
 std::int32_t NewerBudgetReader::readInt(std::string_view item) {
-  std::array<std::byte, 4> raw{};
+  std::array<std::byte, integerBytes> raw{};
   readExactly(raw.data(), raw.size(), item);
   return loadInt(raw.data());
 }
 
 void NewerBudgetReader::failEndOfFile(std::string_view item, std::uint64_t itemOffset,
                                       std::uint64_t needed, std::uint64_t present) const {
-  fail("the budget file ends inside " + std::string(item) + " of record " + recordName() + ": " +
-           std::to_string(present) + " of " + std::to_string(needed) + " bytes present",
-       itemOffset);
+  fail(recordMessage::endsInside(item, recordName(), present, needed), itemOffset);
 }
 
 std::string NewerBudgetReader::recordName() const {
-  return quotedForMessage(labelText(record_.header.termLabel)) + " (time step " +
-         std::to_string(record_.header.timeStep) + ", stress period " +
-         std::to_string(record_.header.stressPeriod) + ")";
+  return recordMessage::recordForMessage(record_.header);
 }
 
 }  // namespace varnostelk

@@ -15,20 +15,19 @@
 
 namespace varnostelk {
 
-// A 16-byte name of a list record: a model or a package, left-justified.
-using RecordName = std::array<char, 16>;
+// A name of a list record's owner: a model or a package, left-justified.
+using RecordName = std::array<char, budgetFileFormat::newer::ownerNameBytes>;
 
 // One record of a budget file of the newer layout, up to its data part.
 struct NewerRecord {
   BudgetRecordHeader header;
   std::int32_t storageForm = 0;  // 1 (values) or 6 (list)
-  double stepLength = 0.0;
-  double periodTime = 0.0;
-  double totalTime = 0.0;
+  // The last time value of the compact header (the other two are not used).
+  StoredTime totalTime{0.0, true};
   // Form 1: the product of the header's three dimensions.
   std::uint64_t valueCount = 0;
   // Form 6: the model and package of the record, then those of the other side.
-  std::array<RecordName, 4> names{};
+  std::array<RecordName, budgetFileFormat::newer::ownerNameCount> names{};
   std::int32_t valuesPerEntry = 1;  // the flow and the auxiliary values
   std::int32_t entryCount = 0;
   std::uint64_t offset = 0;      // of the header
@@ -63,11 +62,10 @@ struct PackageBudgetFile {
 };
 std::optional<PackageBudgetFile> packageBudgetFileOf(const ByteSource& file);
 
-// Reads a budget file of the newer layout (unit 12): every record a 36-byte header and a
-// 28-byte second header (the storage form, then three 8-byte time values); form 1 a list of
-// 8-byte values, form 6 four names, the values per entry and their names, and entries of two
-// integers and that many 8-byte values. Faults throw RunFailure naming unit 12, the file and
-// the byte offset, and the record by its label, time step and stress period.
+// Reads a budget file of the newer layout (unit 12, budgetFileFormat::newer): every record a
+// header and a compact header; form 1 a list of values, form 6 a list of entries. Faults throw
+// RunFailure naming unit 12, the file and the byte offset, and the record by its label, time
+// step and stress period, in the older reader's words (budgetfile/record_messages.h).
 class NewerBudgetReader {
  public:
   explicit NewerBudgetReader(ByteSource& source);

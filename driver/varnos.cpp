@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "budget/accm.h"
-#include "budget/accumulation_state.h"
-#include "budget/connection_budget.h"
+#include "budget/newer_layout_records.h"
+#include "budget/older_layout_records.h"
 #include "budget/zone_flow_tally.h"
 #include "budgetfile/binary_grid_file.h"
 #include "budgetfile/budget_file_layout.h"
@@ -143,7 +142,10 @@ class Run {
       readZones();
       // Every input is open: the outputs replace what their files held.
       environment_.releaseOutputs();
-      readRecords(reader);
+      // The zone grid is final from here on.
+      OlderLayoutRecords records(reader, tables_->zoneGrid, grid_, tables_->highestZone,
+                                 *tables_->tally);
+      readRecords(records);
     } catch (const StopRequested&) {
       throw;
     } catch (const RunFailure& failure) {
@@ -181,7 +183,9 @@ class Run {
     readZones();
     // Every input is open: the outputs replace what their files held.
     environment_.releaseOutputs();
-    readNewerRecords(reader, grid);
+    NewerLayoutRecords records(reader, grid, tables_->zoneGrid, tables_->highestZone,
+                               *tables_->tally);
+    readRecords(records);
     listing_->flush();
     return 0;
   }
@@ -213,54 +217,6 @@ class Run {
     if (report_) report_->run().grid = grid_;
     writeFree(*listing_);
     writeLayout(*listing_, blankText, {std::string_view()});
-  }
-
-  void readNewerRecords(NewerBudgetReader& reader, const BinaryGrid& grid) {
-    ZoneFlowTally& tally = *tables_->tally;
-    tally.exchangesFromBothSides = true;
-    ConnectionBudget budget(grid, tables_->zoneGrid, tables_->highestZone);
-    tally.setExchangePartners(budget.exchangePartners());
-    std::int32_t currentTimeStep = 0;
-    std::int32_t currentStressPeriod = 0;
-    std::optional<StoredTime> currentTotalTime;
-    bool timeStepOpen = false;
-    while (const auto record = reader.readRecord()) {
-      stopIfRequested();
-      const BudgetRecordHeader& header = record->header;
-      if (header.timeStep != currentTimeStep || header.stressPeriod != currentStressPeriod) {
-        if (timeStepOpen) {
-          budget.finishTimeStep(tally, reader);
-          if (currentTimeStep != 0 && currentStressPeriod != 0) {
-            report(currentTimeStep, currentStressPeriod, currentTotalTime);
-          }
-        }
-        currentTimeStep = header.timeStep;
-        currentStressPeriod = header.stressPeriod;
-        currentTotalTime = StoredTime{record->totalTime, true};
-        timeStepOpen = true;
-        tally.clearTimeStep(tables_->highestZone);
-      }
-      if (!timeStepOpen) {
-        reader.skipData();
-        continue;
-      }
-      const int slots = slotsTakenBy(classifyNewerRecord(*record));
-      if (tally.nextTermSlot + slots - 1 > settings_.capacities.maxTermSlots) {
-        throw fileFailureAtOffset("more than " + std::to_string(settings_.capacities.maxTermSlots) +
-                                      " budget terms in time step " +
-                                      std::to_string(currentTimeStep) + " of stress period " +
-                                      std::to_string(currentStressPeriod) + " (record " +
-                                      quotedForMessage(labelText(header.termLabel)) + ")" +
-                                      raiseLimitHint(settings_.capacities.maxTermSlots + 1,
-                                                     largestMaxTermSlots, "--max-terms"),
-                                  budgetFileUnit, settings_.budgetFile, record->offset);
-      }
-      budget.add(tally, *record, reader);
-    }
-    if (timeStepOpen) {
-      budget.finishTimeStep(tally, reader);
-      report(currentTimeStep, currentStressPeriod, currentTotalTime);
-    }
   }
 
   // A run that failed is told what its budget file looks like, when it looks like something
@@ -429,63 +385,54 @@ class Run {
     if (report_) describeZonesToReport();
   }
 
-  void readRecords(BudgetReader& reader) {
+  // The one record loop, for either layout: every record into the tally of its time step,
+  // each finished time step reported. Records before the first time step with a number are
+  // read and dropped.
+  void readRecords(LayoutRecords& records) {
     ZoneFlowTally& tally = *tables_->tally;
-    RecordForm form;
     std::int32_t currentTimeStep = 0;
     std::int32_t currentStressPeriod = 0;
     std::optional<StoredTime> currentTotalTime;
     bool timeStepOpen = false;
-    // The zone grid is final from here on.
-    AccumulationState accumulation(tables_->zoneGrid, grid_);
-    tally.setExchangePartners(
-        ExchangePartners::find(tables_->zoneGrid, grid_, tables_->highestZone));
-
-    while (const auto header = reader.readRecordHeader()) {
-      stopIfRequested();
-      const std::uint64_t recordStart = reader.offset() - 36;
-      reader.readRecordForm(*header, form);
-      if (header->timeStep != currentTimeStep || header->stressPeriod != currentStressPeriod) {
-        if (timeStepOpen && currentTimeStep != 0 && currentStressPeriod != 0) {
-          report(currentTimeStep, currentStressPeriod, currentTotalTime);
+    while (const auto record = records.next()) {
+      const BudgetRecordHeader& header = record->header;
+      if (header.timeStep != currentTimeStep || header.stressPeriod != currentStressPeriod) {
+        if (timeStepOpen) {
+          records.finishTimeStep(tally);
+          if (currentTimeStep != 0 && currentStressPeriod != 0) {
+            report(currentTimeStep, currentStressPeriod, currentTotalTime);
+          }
         }
-        currentTimeStep = header->timeStep;
-        currentStressPeriod = header->stressPeriod;
-        currentTotalTime = form.totalTime;
+        currentTimeStep = header.timeStep;
+        currentStressPeriod = header.stressPeriod;
+        currentTotalTime = record->totalTime;
         timeStepOpen = true;
         tally.clearTimeStep(tables_->highestZone);
       }
-      if (timeStepOpen && tally.nextTermSlot <= settings_.capacities.maxTermSlots) {
-        // The usual record: read and accumulated at once, its grid values piece by piece.
-        reader.startGridValues(form.storageForm);
-        ACCM(tally, header->termLabel, form, reader, accumulation);
+      if (!timeStepOpen) {
+        records.skip();
         continue;
       }
-      // A record read and not accumulated, or one past the last free slot (rejected once its
-      // data part is read, as a record cut short is reported before the slot count).
-      reader.skipGridValues(form.storageForm);
-      if (isListForm(form.storageForm) && !timeStepOpen && form.listEntryCount > 0) {
-        reader.skipListEntries(form.listEntryCount, form.valuesPerEntry);
+      if (tally.nextTermSlot + records.slotsWanted() - 1 > settings_.capacities.maxTermSlots) {
+        records.refuse("more than " + std::to_string(settings_.capacities.maxTermSlots) +
+                       " budget terms in time step " + std::to_string(currentTimeStep) +
+                       " of stress period " + std::to_string(currentStressPeriod) + " (record " +
+                       quotedForMessage(labelText(header.termLabel)) + ")" +
+                       raiseLimitHint(settings_.capacities.maxTermSlots + 1, largestMaxTermSlots,
+                                      "--max-terms"));
       }
-      if (tally.nextTermSlot > settings_.capacities.maxTermSlots) {
-        // Through the reader, which reports bytes lost under the record before its fault.
-        reader.fail("more than " + std::to_string(settings_.capacities.maxTermSlots) +
-                        " budget terms in time step " + std::to_string(currentTimeStep) +
-                        " of stress period " + std::to_string(currentStressPeriod) + " (record " +
-                        quotedForMessage(labelText(header->termLabel)) + ")" +
-                        raiseLimitHint(settings_.capacities.maxTermSlots + 1, largestMaxTermSlots,
-                                       "--max-terms"),
-                    recordStart);
-      }
+      records.add(tally);
     }
-    if (timeStepOpen) report(currentTimeStep, currentStressPeriod, currentTotalTime);
+    if (timeStepOpen) {
+      records.finishTimeStep(tally);
+      report(currentTimeStep, currentStressPeriod, currentTotalTime);
+    }
   }
 
   // The statements of the finished time step, to every writer.
   void report(std::int32_t timeStep, std::int32_t stressPeriod,
               const std::optional<StoredTime>& totalTime) {
-    TimeStepIdentity step{stressPeriod, timeStep, std::nullopt};
-    if (totalTime) step.totalTime = TotalTime{totalTime->value, totalTime->doublePrecision};
+    const TimeStepIdentity step{stressPeriod, timeStep, totalTime};
     statements_.startTimeStep(step);
     SUBPR(step, *tables_->tally, tables_->highestZone, statements_);
     if (tables_->composites.compositeCount > 0) {

@@ -250,8 +250,8 @@ TEST(NewerLayoutDamaged, EveryFaultOfABudgetRecordIsNamedWithItsOffset) {
          b.appendHeader(1, 1, "STO-SS", 3, 2, -2);
          b.appendSecondHeader(3);
        },
-       "record \"          STO-SS\" (time step 1, stress period 1) has storage form 3; a budget "
-       "file read with a binary grid file holds forms 1 and 6 only"},
+       "record \"          STO-SS\" (time step 1, stress period 1) has storage form 3, which "
+       "the newer layout does not provide for (forms 1 and 6)"},
       {"positive layer count",
        [](NewerBudgetFileWriter& b) { b.appendHeader(1, 1, "STO-SS", 3, 2, 2); },
        "record \"          STO-SS\" (time step 1, stress period 1) has a layer count of 2; every "
@@ -263,8 +263,8 @@ TEST(NewerLayoutDamaged, EveryFaultOfABudgetRecordIsNamedWithItsOffset) {
          for (int k = 0; k < 4; ++k) b.appendName("M");
          b.appendInt(0);
        },
-       "record \"             WEL\" (time step 1, stress period 1) has 0 values per entry; an "
-       "entry holds at least its flow"},
+       "record \"             WEL\" (time step 1, stress period 1) has 0 values per list entry; "
+       "an entry needs at least 1"},
       {"negative entry count",
        [](NewerBudgetFileWriter& b) {
          b.appendHeader(1, 1, "WEL", 3, 2, -2);
@@ -273,8 +273,33 @@ TEST(NewerLayoutDamaged, EveryFaultOfABudgetRecordIsNamedWithItsOffset) {
          b.appendInt(1);
          b.appendInt(-1);
        },
-       "record \"             WEL\" (time step 1, stress period 1) has a negative entry count "
-       "(-1)"},
+       "record \"             WEL\" (time step 1, stress period 1) has a negative list entry "
+       "count (-1)"},
+      {"cut inside the compact header",
+       [](NewerBudgetFileWriter& b) {
+         b.appendHeader(1, 1, "STO-SS", 3, 2, -2);
+         b.appendInt(1);
+       },
+       "the budget file ends inside the compact header of record \"          STO-SS\" (time "
+       "step 1, stress period 1): 4 of 28 bytes present"},
+      {"cut inside the names of the values",
+       [](NewerBudgetFileWriter& b) {
+         b.appendHeader(1, 1, "WEL", 3, 2, -2);
+         b.appendSecondHeader(6);
+         for (int k = 0; k < 4; ++k) b.appendName("M");
+         b.appendInt(3);
+         b.appendName("Q");
+       },
+       "the budget file ends inside value name 2 of 2 of record \"             WEL\" (time step "
+       "1, stress period 1): 0 of 16 bytes present"},
+      {"cut inside the values",
+       [](NewerBudgetFileWriter& b) {
+         b.appendHeader(1, 1, "STO-SS", 3, 2, -2);
+         b.appendSecondHeader(1);
+         b.appendInt(0);
+       },
+       "the budget file ends inside the data of record \"          STO-SS\" (time step 1, stress "
+       "period 1): 4 of 96 bytes present"},
       {"entry outside the grid",
        [](NewerBudgetFileWriter& b) {
          b.writePackageList(1, 1, "WEL", "M", "W", {}, {{1, 1, {1.0}}, {13, 2, {1.0}}});
@@ -308,15 +333,23 @@ TEST(NewerLayoutDamaged, GridFileOfAnotherModelIsNamed) {
   const std::string budget = newerExampleFile("model.cbc");
   const NewerRunResult turned = runWithGrid(budget, gridFileBytes(structuredGrid(3, 30, 20)),
                                             constantZoneFile(3, 30, 20, {1, 1, 1}));
-  EXPECT_EQ(
-      turned.errors,
-      "varnostelk: " +
-          messageAt("record \"          STO-SS\" (time step 1, stress period 1) is for a grid "
-                    "of 3 layers, 20 rows and 30 columns where the binary grid file has 3 "
-                    "layers, 30 rows and 20 columns: the budget file and the binary grid "
-                    "file are not of one model",
-                    12, "model.cbc", 24) +
-          "\n");
+  // Each size is compared as the older layout's records are, at its own field.
+  EXPECT_EQ(turned.errors,
+            "varnostelk: " +
+                messageAt("record \"          STO-SS\" (time step 1, stress period 1) has 30 "
+                          "columns where the binary grid file has 20: the budget file and the "
+                          "binary grid file are not of one model",
+                          12, "model.cbc", 24) +
+                "\n");
+  const NewerRunResult otherRows = runWithGrid(budget, gridFileBytes(structuredGrid(2, 30, 30)),
+                                               constantZoneFile(2, 30, 30, {1, 1}));
+  EXPECT_EQ(otherRows.errors,
+            "varnostelk: " +
+                messageAt("record \"          STO-SS\" (time step 1, stress period 1) has 20 "
+                          "rows where the binary grid file has 30: the budget file and the "
+                          "binary grid file are not of one model",
+                          12, "model.cbc", 28) +
+                "\n");
   const NewerRunResult smaller = runWithGrid(budget, gridFileBytes(structuredGrid(2, 20, 30)),
                                              constantZoneFile(2, 20, 30, {1, 1}));
   EXPECT_EQ(smaller.errors,
