@@ -10,7 +10,7 @@
 
 #include "common/utf8_text.h"
 #include "driver/run_test_support.h"
-#include "report/html_text.h"
+#include "webreport/html_text.h"
 
 namespace varnostelk::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "report/html_text.h"
 #include "tests/example/bundled_example.h"
+#include "webreport/html_text.h"
 
 namespace varnostelk::testing {
 namespace {
