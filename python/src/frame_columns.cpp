@@ -28,7 +28,7 @@ bool textIsWhole(std::string_view text, std::int64_t& whole) {
 }  // namespace
 
 FrameColumns::FrameColumns() {
-  for (const RowKind kind : namedRowKinds) rowNameCodes_.push_back(labelCode(rowName(kind)));
+  for (const RowKind named : namedRowKinds) rowNameCodes_.push_back(labelCode(rowName(named)));
 }
 
 std::int32_t FrameColumns::labelCode(std::string_view label) {
