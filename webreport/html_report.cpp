@@ -41,19 +41,20 @@ void HtmlReport::finishTimeStep() {
 void HtmlReport::finishRun(const RunEnd& end) {
   // A file that could not be written takes nothing more; the run has stopped on it.
   if (writeFailed_) return;
+  writeHead();
+  // What the page shows is drawn while the last steps are written.
+  std::string body = "</script>\n";
+  writePageBody(body, ReportPage(info_, history_, end.complete ? std::string_view() : end.message));
   try {
     steps_.finish();
   } catch (...) {
     writeFailed_ = true;
     throw;
   }
-  writeHead();
-  std::string text;
-  data_.appendClosing(text);
-  text += "</script>\n";
-  const ReportPage page(info_, history_, end.complete ? std::string_view() : end.message);
-  writePageBody(text, page);
-  out_.writeBlock(text);
+  std::string closing;
+  data_.appendClosing(closing);
+  out_.writeBlock(closing);
+  out_.writeBlock(body);
 }
 
 }  // namespace varnostelk

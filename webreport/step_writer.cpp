@@ -8,6 +8,8 @@ namespace {
 constexpr std::size_t blockBytes = std::size_t{1} << 20;
 // The most values waiting to be written before the run waits: a few megabytes.
 constexpr std::size_t waitingValues = std::size_t{1} << 19;
+// The values of a batch of steps handed over at once.
+constexpr std::size_t batchValues = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -26,19 +28,28 @@ void StepWriter::rethrowFailure() {
 }
 
 void StepWriter::write(DataBlockStep step) {
+  batchValues_ += step.values.size() + 1;
+  batch_.push_back(std::move(step));
+  if (batchValues_ >= batchValues) handOver();
+}
+
+void StepWriter::handOver() {
   std::unique_lock lock(mutex_);
   rethrowFailure();
   if (!thread_.joinable()) thread_ = std::thread([this] { writeSteps(); });
   changed_.wait(lock, [this] { return queuedValues_ < waitingValues || failure_; });
   rethrowFailure();
-  queuedValues_ += step.values.size() + 1;
+  queuedValues_ += batchValues_;
   const bool wasEmpty = queue_.empty();
-  queue_.push_back(std::move(step));
+  for (DataBlockStep& step : batch_) queue_.push_back(std::move(step));
+  batch_.clear();
+  batchValues_ = 0;
   lock.unlock();
   if (wasEmpty) changed_.notify_all();
 }
 
 void StepWriter::finish() {
+  if (!batch_.empty()) handOver();
   if (thread_.joinable()) {
     {
       const std::lock_guard lock(mutex_);

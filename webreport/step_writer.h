@@ -25,9 +25,10 @@ class StepWriter {
   // Stops the thread; steps not yet written are left out.
   ~StepWriter();
 
-  // Hands over a step. Waits while many steps are still to be written, so that a run never
-  // holds more than a few of them. Throws the failure of an earlier write (a file that cannot
-  // be written), after which nothing more is written.
+  // Takes a step; steps go to the thread a batch at a time (waking it costs more than a short
+  // step). Waits while many steps are still to be written, so that a run never holds more than
+  // a few megabytes of them. Throws the failure of an earlier write (a file that cannot be
+  // written), after which nothing more is written.
   void write(DataBlockStep step);
   // Writes every step handed over and ends the thread; throws the failure of a write.
   void finish();
@@ -35,12 +36,15 @@ class StepWriter {
  private:
   void writeSteps();
   void rethrowFailure();
+  void handOver();
 
   BlockSink& out_;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<DataBlockStep> queue_;
+  std::deque<DataBlockStep> batch_;  // not yet handed over
+  std::size_t batchValues_ = 0;
   std::size_t queuedValues_ = 0;
   bool finishing_ = false;
   bool stopping_ = false;
