@@ -97,7 +97,7 @@ void BM_ZonePagesWithTable(benchmark::State& state) {
   CountingBlocks rows;
   BudgetCsv table(rows);
   for (auto _ : state) {
-    table.startTimeStep(1, 1, StoredTime{10.5, false});
+    table.startTimeStep(TimeStepIdentity{1, 1, TotalTime{10.5, false}});
     SUBPR(1, 1, tally, zones, listing, reportTitle, &table);
     table.finishTimeStep();
   }

@@ -1,5 +1,7 @@
 #include "common/shown_text.h"
 
+#include "varnostelk/statement_rows.h"
+
 namespace varnostelk {
 
 void appendByteEscape(std::string& out, unsigned char byte) {
@@ -33,7 +35,17 @@ void appendShownBytes(std::string& out, std::string_view bytes) {
 void appendShownLabel(std::string& out, std::string_view label) {
   const std::size_t first = label.find_first_not_of(' ');
   if (first == std::string_view::npos) return;
-  appendShownBytes(out, label.substr(first, label.find_last_not_of(' ') - first + 1));
+  const std::string_view trimmed = label.substr(first, label.find_last_not_of(' ') - first + 1);
+  // A term must never read as a row of another kind: its first character is escaped, which
+  // no label's own bytes can show (a label's backslash shows as \x5C).
+  for (const RowKind kind : namedRowKinds) {
+    if (trimmed == rowName(kind)) {
+      appendByteEscape(out, static_cast<unsigned char>(trimmed[0]));
+      out.append(trimmed.substr(1));
+      return;
+    }
+  }
+  appendShownBytes(out, trimmed);
 }
 
 std::string shownLabel(std::string_view label) {

@@ -14,7 +14,10 @@ namespace varnostelk {
 void appendShownBytes(std::string& out, std::string_view bytes);
 
 // A label of the budget file as those outputs show it: without the blanks that pad it on either
-// side, its bytes as appendShownBytes shows them. The listing alone keeps the file's bytes.
+// side, its bytes as appendShownBytes shows them; a label that then reads as the name of a row
+// that is no term (TOTAL, ZONE, IN - OUT, PERCENT DISCREPANCY: rowName of
+// varnostelk/statement_rows.h) with its first character escaped (\x54OTAL), so that no term
+// passes for such a row. The listing alone keeps the file's bytes.
 std::string shownLabel(std::string_view label);
 // The same, appended to `out` (a writer's buffer, reused from row to row).
 void appendShownLabel(std::string& out, std::string_view label);

@@ -44,7 +44,7 @@ void checkFailureMessage(std::string_view errors) {
 void checkTable(const MemoryEnvironment& environment) {
   if (!environment.tableCreated()) return;
   const std::string& table = environment.table();
-  if (!table.starts_with(BudgetCsv::headerLine)) {
+  if (!table.starts_with(BudgetCsv::headerLine())) {
     reportFinding("the budget table must begin with its header line", table.substr(0, 200));
   }
   int separators = 0;

@@ -4,12 +4,15 @@
 #
 #   bash tools/check-layers.sh [ROOT]
 #
-# The stack, highest first: driver, report, budget, zones, textin, budgetfile, listing, common.
+# The stack, highest first: driver, webreport, report, budget, zones, textin, budgetfile,
+# listing, common. The web report's writers (webreport) sit beside the other writers (report),
+# neither using the other.
 # A folder may include the folders its library links (CMakeLists.txt), directly or through
 # another. The public headers under include/varnostelk/ are installed for front ends and stand
-# alone: they include the standard library and each other, nothing of the stack. Two of them
-# are the values every part hands on, with no code behind them (varnostelk/budget_statement.h,
-# varnostelk/error.h): they lie beneath the whole stack and any folder may include them. The
+# alone: they include the standard library and each other, nothing of the stack. Three of them
+# are the values every part hands on (varnostelk/budget_statement.h, varnostelk/error.h, and
+# the rows of a statement, varnostelk/statement_rows.h, whose texts common/ implements): they
+# lie beneath the whole stack and any folder may include them. The
 # others declare the library's entry points, which the driver implements: only the driver
 # includes them. Tests, benchmarks, fuzz harnesses, examples and tools are outside the stack; no
 # folder of the stack includes them. Prints every include that breaks the stack, with its file
@@ -18,10 +21,11 @@ set -euo pipefail
 root=$(realpath "${1:-$(dirname "$0")/..}")
 cd "$root"
 
-stack=(driver report budget zones textin budgetfile listing common)
+stack=(driver webreport report budget zones textin budgetfile listing common)
 # What each folder may include besides itself: the libraries its library links, and theirs.
 declare -A uses=(
-  [driver]="report budget zones textin budgetfile listing common"
+  [driver]="webreport report budget zones textin budgetfile listing common"
+  [webreport]="zones textin listing common"
   [report]="budget zones textin budgetfile listing common"
   [budget]="budgetfile common"
   [zones]="textin listing common"
@@ -41,7 +45,7 @@ is_project_folder() {
 }
 
 # The public headers that every folder may include.
-value_headers=(varnostelk/budget_statement.h varnostelk/error.h)
+value_headers=(varnostelk/budget_statement.h varnostelk/statement_rows.h varnostelk/error.h)
 
 broken=0
 # The public headers include nothing of the project but each other.

@@ -23,7 +23,7 @@ class FrameColumns final : public StatementSink {
  public:
   // The codes of the `kind` and `direction` columns.
   static constexpr std::uint8_t zonePage = 0, compositePage = 1;
-  static constexpr std::uint8_t directionIn = 0, directionOut = 1, noDirection = 2;
+  // The codes of the `direction` column are those of RowDirection: in, out, none.
 
   FrameColumns();
 
@@ -41,8 +41,9 @@ class FrameColumns final : public StatementSink {
   std::vector<double> partner;     // NaN except on exchange rows
   std::vector<double> value;
 
-  // The texts of the `term` column: labels as the CSV table writes them (termLabelAsText), and
-  // the names of the rows that are not terms.
+  // The texts of the `term` column, as the CSV table writes them: labels by the label rule of
+  // the row table (a term never shares its text with a row of another kind) and the names of
+  // the rows that are not terms, first.
   std::vector<std::string> labels;
 
   // While every total time, and every value, is written as a whole number: those numbers.
@@ -55,24 +56,16 @@ class FrameColumns final : public StatementSink {
 
  private:
   std::int32_t labelCode(std::string_view label);
-  void addRow(std::uint8_t rowDirection, std::int32_t rowTerm, double rowPartner, double number,
-              bool numberIsFloat);
 
   std::unordered_map<std::string, std::int32_t> labelCodes_;
-  std::int32_t exchangeCode_, totalCode_, inMinusOutCode_, discrepancyCode_;
-  std::vector<std::int32_t> termCodes_;  // of the page being added
+  std::vector<std::int32_t> rowNameCodes_;  // by namedRowKinds
+  std::vector<std::int32_t> termCodes_;     // of the page being added
+  std::string text_;                        // a label or a number being looked at
 
-  // The time step and page being added.
+  // The time step being added.
   TimeStepIdentity step_;
   double stepTime_ = 0.0;
   std::int64_t stepWholeTime_ = 0;
-  std::uint8_t pageKind_ = zonePage;
-  std::int32_t pageZone_ = 0;
 };
-
-// Whether the shortest text of `number` (as the CSV table writes it) is a whole number without
-// a point or an exponent that fits 64 bits, and the number it shows.
-bool shortestTextIsWhole(double number, std::int64_t& whole);
-bool shortestTextIsWhole(float number, std::int64_t& whole);
 
 }  // namespace varnostelk::python

@@ -14,7 +14,6 @@ file model.dis.grb, 3 layers), the report of a run with a zone a layer is checke
 Chromium is the first of $VARNOSTELK_CHROMIUM, chromium on PATH, /usr/bin/chromium. Without one
 the check is skipped (status 77), except under CI, where it fails.
 """
-import csv
 import html.parser
 import io
 import json
@@ -23,6 +22,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import decode_data_block
 
 SKIPPED = 77
 
@@ -101,36 +102,18 @@ class PageReader(html.parser.HTMLParser):
             self._heading += data
 
 
-def json_value_as_csv_field(value, column):
-    """The CSV text a JSON value of the data block stands for; fails on a value of the wrong type."""
-    numeric = {"stress_period", "time_step", "total_time", "partner", "value"}
-    if value is None:
-        return ""
-    if isinstance(value, tuple):  # a JSON number, kept as the text it was written in
-        if column not in numeric:
-            raise AssertionError("column %s holds the number %s" % (column, value[1]))
-        return value[1]
-    if isinstance(value, str):
-        if column in numeric and value not in ("nan", "inf", "-inf"):
-            raise AssertionError("column %s holds the string %r" % (column, value))
-        return value
-    raise AssertionError("column %s holds %r" % (column, value))
-
-
 def check_data_block(block, table_text):
-    data = json.loads(block, parse_int=lambda text: ("number", text),
-                      parse_float=lambda text: ("number", text))
-    table = list(csv.reader(io.StringIO(table_text, newline="")))
-    header, rows = table[0], table[1:]
-    if data["columns"] != header:
-        raise AssertionError("columns %r, the CSV has %r" % (data["columns"], header))
-    if len(data["rows"]) != len(rows):
-        raise AssertionError("%d rows, the CSV has %d" % (len(data["rows"]), len(rows)))
-    for number, (row, expected) in enumerate(zip(data["rows"], rows), start=1):
-        fields = [json_value_as_csv_field(value, column) for value, column in zip(row, header)]
-        if len(row) != len(header) or fields != expected:
-            raise AssertionError("row %d is %r, the CSV has %r" % (number, fields, expected))
-    return len(rows)
+    """The data block decoded to CSV (decode_data_block.py, the decoder of docs/report.md) is
+    the table byte for byte; the number of its rows."""
+    decoded = io.StringIO(newline="")
+    decode_data_block.decode(block, decoded)
+    if decoded.getvalue() != table_text:
+        got, expected = decoded.getvalue().splitlines(), table_text.splitlines()
+        for number, (line, wanted) in enumerate(zip(got, expected)):
+            if line != wanted:
+                raise AssertionError("line %d is %r, the CSV has %r" % (number + 1, line, wanted))
+        raise AssertionError("%d lines, the CSV has %d" % (len(got), len(expected)))
+    return table_text.count("\n") - 1
 
 
 EXAMPLE_HEADINGS = ("Zone budgets", "Summary", "Water exchanged between zones",

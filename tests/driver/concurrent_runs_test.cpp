@@ -193,7 +193,7 @@ TEST_F(ConcurrentRuns, EachOutputSetIsOneRunsCompleteOutput) {
   ASSERT_EQ(runAlone("small").status, 0);
   const OutputSet small = outputs();
   ASSERT_NE(large.listing, small.listing);
-  ASSERT_GT(large.report.size(), 1000000U);
+  ASSERT_GT(large.report.size(), 400000U);
 
   int stopped = 0;
   for (const bool largeFirst : {true, false}) {

@@ -32,7 +32,7 @@ TEST_F(ProgramReport, IsWrittenBesideAnUnchangedListing) {
   const std::string page = get("report.html");
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   EXPECT_TRUE(page.ends_with("</html>\n"));
-  EXPECT_NE(page.find("Zone 3 <span class=\"zn\">drain corridor</span>"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"name\">drain corridor</td>"), std::string::npos);
 }
 
 // The report is created before the listing, so an earlier listing stays as it was.

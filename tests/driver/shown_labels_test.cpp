@@ -10,7 +10,8 @@
 
 #include "common/utf8_text.h"
 #include "driver/run_test_support.h"
-#include "report/html_text.h"
+#include "tests/data_block_of_table.h"
+#include "webreport/html_text.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -55,71 +56,6 @@ std::vector<OddLabel> oddLabels() {
     labels.push_back({byteRun(first, first + 15), escapes(first, first + 15)});
   }
   return labels;
-}
-
-// The fields of every line of a CSV text (RFC 4180: quoted fields, doubled quotes).
-std::vector<std::vector<std::string>> csvRows(const std::string& text) {
-  std::vector<std::vector<std::string>> rows(1);
-  std::string field;
-  bool quoted = false;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (quoted) {
-      if (c == '"' && at + 1 < text.size() && text[at + 1] == '"') {
-        field += '"';
-        ++at;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back().push_back(field);
-      field.clear();
-    } else if (c == '\n') {
-      rows.back().push_back(field);
-      field.clear();
-      rows.emplace_back();
-    } else {
-      field += c;
-    }
-  }
-  rows.pop_back();  // after the last line end
-  return rows;
-}
-
-// The data block the table's rows make: numbers bare, empty fields null, text as JSON strings.
-std::string dataBlockOfTable(const std::string& table) {
-  const std::vector<std::vector<std::string>> rows = csvRows(table);
-  std::string json = "{\"columns\":[";
-  for (std::size_t column = 0; column < rows[0].size(); ++column) {
-    json += (column > 0 ? ",\"" : "\"") + rows[0][column] + "\"";
-  }
-  json += "],\"rows\":[";
-  const std::vector<bool> numeric{true, true, true, false, false, false, false, true, true};
-  for (std::size_t row = 1; row < rows.size(); ++row) {
-    json += row > 1 ? ",[" : "[";
-    for (std::size_t column = 0; column < rows[row].size(); ++column) {
-      if (column > 0) json += ',';
-      const std::string& field = rows[row][column];
-      if (field.empty()) {
-        json += "null";
-      } else if (numeric[column]) {
-        json += field;
-      } else {
-        json += '"';
-        for (const char c : field) {
-          if (c == '"' || c == '\\') json += '\\';
-          json += c;
-        }
-        json += '"';
-      }
-    }
-    json += ']';
-  }
-  return json + "]}";
 }
 
 std::string dataBlockOf(const std::string& page) {
@@ -175,11 +111,11 @@ TEST(ShownLabels, EveryOutputButTheListingShowsTheSameText) {
     EXPECT_EQ(rows[1 + t][6], labels[t].shown);
   }
   EXPECT_THAT(table, HasSubstr(",in,\"RIVER, \"\"N\"\"\",,"));
-  // The report's data block holds the table's rows, and its pages the same labels.
+  // The report's data block holds the table's rows, and its charts' legends the same labels.
   EXPECT_EQ(dataBlockOf(page), dataBlockOfTable(table));
   EXPECT_TRUE(isValidUtf8(page));
   for (const OddLabel& label : labels) {
-    EXPECT_THAT(page, HasSubstr("<th>" + html(label.shown) + "</th>")) << label.shown;
+    EXPECT_THAT(page, HasSubstr("></i>" + html(label.shown) + "</li>")) << label.shown;
   }
   EXPECT_THAT(page, Not(HasSubstr("&#255;")));
 }

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "report/html_text.h"
+#include "tests/data_block_of_table.h"
 #include "tests/example/bundled_example.h"
+#include "webreport/html_text.h"
 
 namespace varnostelk::testing {
 namespace {
@@ -34,48 +35,6 @@ RunSettings withReport(bool names = false) {
   settings.reportFile = "report.html";
   if (names) settings.zoneNamesFile = "names.txt";
   return settings;
-}
-
-std::vector<std::string> splitCsvLine(const std::string& line) {
-  // The example's labels hold no comma or quote, so no field is quoted.
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
-}
-
-// The table's rows as the data block must hold them: numbers bare (or "nan", "inf", "-inf" in
-// quotes), empty fields null, text in quotes.
-std::string dataBlockOfTable(const std::string& table) {
-  std::stringstream lines(table);
-  std::string line;
-  std::getline(lines, line);
-  std::string json =
-      R"({"columns":["stress_period","time_step","total_time","kind","zone","direction","term",)"
-      R"("partner","value"],"rows":[)";
-  const std::vector<bool> numeric{true, true, true, false, false, false, false, true, true};
-  bool first = true;
-  while (std::getline(lines, line)) {
-    const std::vector<std::string> fields = splitCsvLine(line);
-    EXPECT_EQ(fields.size(), 9u) << line;
-    json += first ? "[" : ",[";
-    first = false;
-    for (std::size_t column = 0; column < fields.size(); ++column) {
-      if (column > 0) json += ',';
-      const std::string& field = fields[column];
-      const bool special = field == "nan" || field == "inf" || field == "-inf";
-      if (field.empty()) {
-        json += "null";
-      } else if (numeric[column] && !special) {
-        json += field;
-      } else {
-        json += '"' + field + '"';
-      }
-    }
-    json += ']';
-  }
-  return json + "]}";
 }
 
 std::string dataBlockOf(const std::string& page) {
@@ -144,8 +103,10 @@ TEST(ExampleReport, ZoneNamesShowInTheReportOnly) {
   EXPECT_EQ(named.status, 0) << named.errors;
   EXPECT_TRUE(named.listing == plain.listing);
   EXPECT_TRUE(named.table == plain.table);
-  EXPECT_TRUE(contains(named.report, "Zone 3 <span class=\"zn\">drain corridor</span>"));
-  EXPECT_TRUE(contains(named.report, "Zone 1 (river strip)"));
+  // Each name once, in the list of zones, from which the page's script shows it elsewhere.
+  EXPECT_TRUE(contains(named.report, "<td class=\"name\">drain corridor</td>"));
+  EXPECT_TRUE(contains(named.report, "<td class=\"name\">river strip</td>"));
+  EXPECT_EQ(named.report.find("river strip"), named.report.rfind("river strip"));
   EXPECT_FALSE(contains(plain.report, "drain corridor"));
 }
 

@@ -53,7 +53,8 @@ def test_labels_read_alike_from_the_table_the_report_and_the_frame(tmp_path, run
     # The report's data block holds the table's rows.
     data = data_block((tmp_path / "m.html").read_text(encoding="utf-8"))
     assert data["columns"] == (tmp_path / "program.csv").read_text().splitlines()[0].split(",")
-    assert [row[6] for row in data["rows"]] == program.table.term.tolist()
+    terms = [data["keys"][key][3] for step in data["steps"] for key in data["layouts"][step[3]]]
+    assert terms == program.table.term.tolist()
     # The frame is the table.
     frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
     pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
@@ -130,3 +131,23 @@ def test_composites_named_like_a_zone_number_or_not_at_all_are_refused(model, na
 def test_composites_may_have_names_that_hold_digits(model):
     frame = varnostelk.zone_budget(model, ZONES, {"A1": [1], "1A": [2], "3.5": [1, 2]})
     assert frame.composite.dropna().unique().tolist() == ["A1", "1A", "3.5"]
+
+
+def test_a_term_labelled_as_a_row_of_another_kind_is_told_apart(tmp_path, run_program):
+    # Terms labelled TOTAL and ZONE show with their first character escaped, in the table and
+    # the frame alike: a row whose term reads TOTAL is always a total.
+    zones = np.array([[[1, 2]]])
+    write(tmp_path / "m.bud", b"".join(
+        record(1, 1, label, np.array([[[1.5, -2.0]]]))
+        for label in ("           TOTAL", "            ZONE", "         STORAGE")))
+    write(tmp_path / "m.zon", zone_file_text(zones))
+    program = run_program(tmp_path / "m.bud", tmp_path / "m.zon")
+    assert program.status == 0, program.stderr
+    frame = varnostelk.zone_budget(tmp_path / "m.bud", zones)
+    pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
+    zone_one = frame[frame.zone == 1]
+    assert zone_one.term.tolist().count("\\x54OTAL") == 2
+    assert zone_one.term.tolist().count("\\x5AONE") == 2
+    totals = zone_one[zone_one.term == "TOTAL"]
+    assert totals.direction.tolist() == ["in", "out"]
+    assert totals.value.tolist() == [4.5, 0.0]

@@ -8,7 +8,9 @@
 
 #include "report/comppr.h"
 #include "report/subpr.h"
+#include "tests/report/owned_statement.h"
 #include "tests/report/report_fixture.h"
+#include "varnostelk/statement_rows.h"
 
 namespace varnostelk {
 namespace {
@@ -30,11 +32,11 @@ struct ReportedStep {
 
 ReportedStep reportWithTable(TallyBuilder step, std::int32_t highestZone,
                              const CompositeZoneList& composites,
-                             std::optional<StoredTime> totalTime) {
+                             std::optional<TotalTime> totalTime) {
   StringSink listing;
   StringBlockSink out;
   BudgetCsv table(out);
-  table.startTimeStep(1, 1, totalTime);
+  table.startTimeStep(timeStepOf(1, 1, totalTime));
   SUBPR(1, 1, step.tally, highestZone, listing, blankTitle, &table);
   COMPPR(1, 1, step.tally, highestZone, listing, blankTitle, composites, &table);
   table.finishTimeStep();
@@ -43,7 +45,7 @@ ReportedStep reportWithTable(TallyBuilder step, std::int32_t highestZone,
 
 TEST(BudgetCsv, GivesEveryNumberOfTheWorkedPagesInPageOrder) {
   const ReportedStep reported =
-      reportWithTable(workedZoneOneStep(), 2, compositeOfZonesOneAndTwo(), StoredTime{29.0});
+      reportWithTable(workedZoneOneStep(), 2, compositeOfZonesOneAndTwo(), TotalTime{29.0, true});
   EXPECT_EQ(reported.table,
             "stress_period,time_step,total_time,kind,zone,direction,term,partner,value\n"
             "1,1,29,zone,1,in,STORAGE,,0\n"
@@ -115,6 +117,26 @@ TEST(BudgetCsv, QuotesLabelsHoldingACommaOrAQuoteAndDropsTheirPaddingBlanks) {
   EXPECT_NE(reported.table.find("\n1,1,,zone,1,in,A  B,,0\n"), std::string::npos) << reported.table;
 }
 
+TEST(BudgetCsv, ATermLabelledAsARowOfAnotherKindShowsItsFirstCharacterEscaped) {
+  OwnedStatement page;
+  page.terms = {{"           TOTAL", 1.0, 0.0}, {"            ZONE", 2.0, 0.0},
+                {"        IN - OUT", 3.0, 0.0}, {"PERCENT DISCREPANCY", 4.0, 0.0},
+                {"          TOTALS", 5.0, 0.0}, {"           \\x54OTAL", 6.0, 0.0}};
+  StringBlockSink out;
+  BudgetCsv table(out);
+  table.startTimeStep(timeStepOf(1, 1));
+  table.statement(page.statement());
+  table.finishTimeStep();
+  const std::string text = out.text();
+  for (const std::string_view row :
+       {"1,1,,zone,1,in,\\x54OTAL,,1\n", "1,1,,zone,1,in,\\x5AONE,,2\n",
+        "1,1,,zone,1,in,\\x49N - OUT,,3\n", "1,1,,zone,1,in,\\x50ERCENT DISCREPANCY,,4\n",
+        "1,1,,zone,1,in,TOTALS,,5\n", "1,1,,zone,1,in,\\x5Cx54OTAL,,6\n",
+        "1,1,,zone,1,in,TOTAL,,0\n"}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row << " in\n" << text;
+  }
+}
+
 TEST(BudgetCsv, QuotesWhatNeedsIt) {
   struct Case {
     std::string_view text;
@@ -138,15 +160,23 @@ TEST(BudgetCsv, QuotesWhatNeedsIt) {
 TEST(BudgetCsv, NamesACompositeZoneByItsCharacterQuotedWhereNeeded) {
   StringBlockSink out;
   BudgetCsv table(out);
-  table.startTimeStep(2, 3, std::nullopt);
-  table.startPage(PageKind::composite, ",");
-  table.addTotal(FlowDirection::in, 1.0);
-  table.startPage(PageKind::composite, "\"");
-  table.addTotal(FlowDirection::out, 2.0);
+  table.startTimeStep(timeStepOf(2, 3));
+  OwnedStatement comma{PageKind::composite, 1, ","};
+  comma.totalIn = 1.0;
+  table.statement(comma.statement());
+  OwnedStatement quote{PageKind::composite, 2, "\""};
+  quote.totalOut = 2.0;
+  table.statement(quote.statement());
   table.finishTimeStep();
-  EXPECT_EQ(out.text(), std::string(BudgetCsv::headerLine) +
+  EXPECT_EQ(out.text(), BudgetCsv::headerLine() +
                             "2,3,,composite,\",\",in,TOTAL,,1\n"
-                            "2,3,,composite,\"\"\"\",out,TOTAL,,2\n");
+                            "2,3,,composite,\",\",out,TOTAL,,0\n"
+                            "2,3,,composite,\",\",,IN - OUT,,0\n"
+                            "2,3,,composite,\",\",,PERCENT DISCREPANCY,,0\n"
+                            "2,3,,composite,\"\"\"\",in,TOTAL,,0\n"
+                            "2,3,,composite,\"\"\"\",out,TOTAL,,2\n"
+                            "2,3,,composite,\"\"\"\",,IN - OUT,,0\n"
+                            "2,3,,composite,\"\"\"\",,PERCENT DISCREPANCY,,0\n");
 }
 
 TEST(BudgetCsv, WritesSumsAsTheShortestTextThatReadsBack) {
@@ -198,25 +228,26 @@ TEST(BudgetCsv, WritesThePercentDiscrepancyAsTheShortRealThePageRounds) {
 
 TEST(BudgetCsv, WritesTheTotalTimeInThePrecisionOfTheFile) {
   struct Case {
-    std::optional<StoredTime> time;
+    std::optional<TotalTime> time;
     std::string_view field;
   };
   const Case cases[] = {{std::nullopt, ""},
-                        {StoredTime{13.1f, false}, "13.1"},
-                        {StoredTime{13.1f, true}, "13.100000381469727"},
-                        {StoredTime{13.1, true}, "13.1"},
-                        {StoredTime{1e-30f, false}, "1e-30"},
-                        {StoredTime{36500.0, true}, "36500"},
-                        {StoredTime{std::numeric_limits<double>::quiet_NaN(), false}, "nan"}};
+                        {TotalTime{13.1f, false}, "13.1"},
+                        {TotalTime{13.1f, true}, "13.100000381469727"},
+                        {TotalTime{13.1, true}, "13.1"},
+                        {TotalTime{1e-30f, false}, "1e-30"},
+                        {TotalTime{36500.0, true}, "36500"},
+                        {TotalTime{std::numeric_limits<double>::quiet_NaN(), false}, "nan"}};
   for (const Case& c : cases) {
     StringBlockSink out;
     BudgetCsv table(out);
-    table.startTimeStep(1, 2, c.time);
-    table.startPage(PageKind::zone, "7");
-    table.addInMinusOut(0.0);
+    table.startTimeStep(timeStepOf(1, 2, c.time));
+    OwnedStatement page{PageKind::zone, 7};
+    table.statement(page.statement());
     table.finishTimeStep();
-    EXPECT_EQ(out.text(), std::string(BudgetCsv::headerLine) + "1,2," + std::string(c.field) +
-                              ",zone,7,,IN - OUT,,0\n");
+    EXPECT_NE(out.text().find("\n1,2," + std::string(c.field) + ",zone,7,,IN - OUT,,0\n"),
+              std::string::npos)
+        << out.text();
   }
 }
 
@@ -230,14 +261,14 @@ TEST(BudgetCsv, WritesATimeStepsRowsInOneBlockAfterItsPages) {
   CountingSink out;
   BudgetCsv table(out);
   EXPECT_EQ(out.blocks, 1);
-  table.startTimeStep(1, 1, std::nullopt);
+  table.startTimeStep(timeStepOf(1, 1));
   TallyBuilder step = workedZoneOneStep();
   StringSink listing;
   SUBPR(1, 1, step.tally, 2, listing, blankTitle, &table);
   EXPECT_EQ(out.blocks, 1);
   table.finishTimeStep();
   EXPECT_EQ(out.blocks, 2);
-  table.startTimeStep(2, 1, std::nullopt);
+  table.startTimeStep(timeStepOf(2, 1));
   table.finishTimeStep();
   EXPECT_EQ(out.blocks, 2);
 }

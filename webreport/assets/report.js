@@ -1,123 +1,40 @@
-#include "report/report_assets.h"
-
-namespace varnostelk {
-
-const std::string_view reportErrorRecorder = R"~(<script>
-(function () {
-  var root = document.documentElement;
-  function note(text) { root.setAttribute('data-errors', (root.getAttribute('data-errors') || '') + text + '\n'); }
-  window.addEventListener('error', function (event) { note(String(event.message || event.type)); });
-  window.addEventListener('unhandledrejection', function (event) { note(String(event.reason)); });
-})();
-</script>
-)~";
-
-const std::string_view reportStyle = R"~(
-:root { --ink: #1f2933; --muted: #5f6b7a; --rule: #d5dae1; --band: #f4f6f8; --accent: #2b5d8c; }
-* { box-sizing: border-box; }
-body { margin: 0 auto; max-width: 1360px; padding: 0 24px 40px; color: var(--ink);
-  font: 14px/1.45 system-ui, -apple-system, "Segoe UI", Roboto, "Helvetica Neue", Arial, sans-serif; }
-header { border-bottom: 2px solid var(--accent); padding: 18px 0 10px; margin-bottom: 8px; }
-h1 { margin: 0 0 4px; font-size: 26px; font-weight: 600; letter-spacing: .2px; }
-h2 { font-size: 19px; font-weight: 600; margin: 28px 0 8px; padding-bottom: 4px; border-bottom: 1px solid var(--rule); }
-h3 { font-size: 16px; font-weight: 600; margin: 0 0 6px; }
-.files { margin: 0; color: var(--muted); }
-.files span { margin-right: 22px; }
-.files b { color: var(--ink); font-weight: 600; }
-nav { margin-top: 8px; }
-nav a { margin-right: 18px; color: var(--accent); text-decoration: none; font-weight: 500; }
-a { color: var(--accent); }
-.stopped { margin: 14px 0; padding: 10px 14px; border: 1px solid #d9534f; border-left: 6px solid #d9534f;
-  background: #fdf1f0; border-radius: 3px; }
-.bad { color: #b52b27; }
-.note { color: var(--muted); margin: 4px 0 10px; max-width: 980px; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
-th, td { padding: 3px 8px; text-align: left; vertical-align: top; }
-.n { text-align: right; }
-.facts th { color: var(--muted); font-weight: 500; padding-right: 18px; white-space: nowrap; }
-.list { min-width: 720px; }
-.list thead th, .budget thead th { border-bottom: 1px solid var(--ink); font-weight: 600; }
-.list tbody tr:nth-child(even) { background: var(--band); }
-.list a { text-decoration: none; font-weight: 500; }
-.zn { color: var(--muted); font-weight: 400; }
-.scroll { overflow: auto; max-height: 640px; border: 1px solid var(--rule); display: inline-block; max-width: 100%; }
-.matrix { font-size: 12px; }
-.matrix th { background: #fff; position: sticky; top: 0; z-index: 1; text-align: center; font-weight: 600; border-bottom: 1px solid var(--rule); }
-.matrix tbody th { position: sticky; left: 0; text-align: left; white-space: nowrap; border-right: 1px solid var(--rule); border-bottom: 0; }
-.matrix td { min-width: 54px; text-align: right; border: 1px solid #eef1f4; }
-.matrix td.self { background: repeating-linear-gradient(45deg, #f3f3f3, #f3f3f3 3px, #e6e6e6 3px, #e6e6e6 6px); }
-.matrix th.corner { z-index: 2; left: 0; color: var(--muted); font-weight: 400; }
-.controls { margin: 6px 0; }
-.controls select { font: inherit; margin-left: 6px; }
-section.zone { border-top: 1px solid var(--rule); padding: 14px 0 10px; break-inside: avoid; }
-.charts { display: grid; grid-template-columns: repeat(3, minmax(0, 1fr)); gap: 14px; }
-figure { margin: 0; min-width: 0; }
-figcaption { font-size: 12px; font-weight: 600; color: var(--muted); text-transform: uppercase; letter-spacing: .6px; }
-svg.chart { width: 100%; height: auto; display: block; overflow: visible; }
-svg.chart .grid line { stroke: #e3e7ec; stroke-width: 1; }
-svg.chart .grid line.zero { stroke: #8795a1; stroke-width: 1.2; }
-svg.chart .grid line.xtick { stroke: #8795a1; }
-svg.chart .frame { fill: none; stroke: #c3cad3; }
-svg.chart text { font-size: 10.5px; fill: var(--muted); }
-svg.chart text.side { font-size: 9.5px; font-weight: 600; fill: #98a3ae; letter-spacing: .5px; }
-svg.chart text.axis { font-size: 10.5px; fill: var(--ink); }
-svg.chart path.line { fill: none; stroke-width: 1.7; stroke-linejoin: round; stroke-linecap: round; }
-svg.chart path.dashed { stroke-dasharray: 4 3; }
-svg.chart .cursor { stroke: #333; stroke-width: .8; stroke-dasharray: 2 2; }
-.legend { list-style: none; margin: 4px 0 0 40px; padding: 0; font-size: 12px; line-height: 1.6; }
-.legend li { display: inline-block; margin-right: 12px; white-space: nowrap; }
-.legend li.zero { color: #9aa5b1; }
-.legend i { display: inline-block; width: 12px; height: 3px; margin: 0 5px 3px 0; vertical-align: middle; border-radius: 1px; }
-.legend li.zero i { opacity: .35; }
-details.numbers { margin: 8px 0 0; }
-details.numbers summary { cursor: pointer; color: var(--accent); font-size: 13px; }
-.budget { margin: 6px 0 4px; font-size: 13px; min-width: 380px; }
-.budget tbody th { font-weight: 400; padding-right: 24px; }
-.budget tr.total th, .budget tr.total td { border-top: 1px solid var(--ink); font-weight: 600; }
-#tip { position: absolute; pointer-events: none; background: rgba(255,255,255,.97); border: 1px solid #b8c1cc;
-  border-radius: 4px; box-shadow: 0 2px 8px rgba(0,0,0,.15); padding: 6px 9px; font-size: 12px; z-index: 10; max-width: 360px; }
-#tip table td { padding: 0 4px; }
-#tip .h { font-weight: 600; margin-bottom: 3px; }
-footer { margin-top: 36px; padding-top: 8px; border-top: 1px solid var(--rule); color: var(--muted); font-size: 12px; }
-code { font-size: 12px; }
-@media (max-width: 980px) { .charts { grid-template-columns: 1fr; } }
-@media print {
-  body { max-width: none; padding: 0; font-size: 11px; }
-  nav, .controls select, #tip, svg.chart .cursor { display: none !important; }
-  details.numbers > summary { display: none; }
-  .scroll { max-height: none; overflow: visible; border: 0; }
-  section.zone { page-break-inside: avoid; }
-}
-)~";
-
-const std::string_view reportScript = R"~(
 (function () {
   'use strict';
   function byId(id) { return document.getElementById(id); }
   var root = document.documentElement;
   var run = JSON.parse(byId('varnostelk-run').textContent);
-  var stepCount = run.sp.length;
+  var names = run.rowNames;
+  var stepCount = run.label.length;
   // The data block of a long run is large: it is read once the page shows, or at the first
-  // hover or click before that.
-  var rows = null, index = null;
+  // hover or click before that. Its rows are the steps' values in the order of their layouts'
+  // keys; the rows of each page of a layout are found once: ranges[layout]["zone:3"] = [first, end).
+  var data = null, ranges = [];
   function readData() {
-    if (rows) return;
-    rows = JSON.parse(byId('varnostelk-data').textContent).rows;
-    // The rows of each page in each time step: index[step]["zone:3"] = [first, end).
-    index = [];
-    for (var s = 0; s < stepCount; s++) index.push({});
-    var step = -1, sp = null, ts = null, key = null;
-    for (var r = 0; r < rows.length; r++) {
-      var row = rows[r];
-      if (row[0] !== sp || row[1] !== ts) {
-        do { step++; } while (step < stepCount && !(run.sp[step] === row[0] && run.ts[step] === row[1]));
-        if (step >= stepCount) break;
-        sp = row[0]; ts = row[1]; key = null;
-      }
-      var k = row[3] + ':' + row[4];
-      if (k !== key) { index[step][k] = [r, r + 1]; key = k; } else { index[step][k][1] = r + 1; }
-    }
+    if (data) return;
+    data = JSON.parse(byId('varnostelk-data').textContent);
   }
+  function pageRanges(layout) {
+    if (ranges[layout]) return ranges[layout];
+    var found = {}, keys = data.layouts[layout], page = null;
+    for (var r = 0; r < keys.length; r++) {
+      var key = data.keys[keys[r]], k = key[0] + ':' + key[1];
+      if (k !== page) { found[k] = [r, r + 1]; page = k; } else { found[k][1] = r + 1; }
+    }
+    return (ranges[layout] = found);
+  }
+  // The zones' names, from the list of zones: the one place of the page that holds them.
+  var zoneNames = {};
+  document.querySelectorAll('#zone-list tr[data-page^="zone:"]').forEach(function (row) {
+    var name = row.querySelector('td.name').textContent;
+    if (name) zoneNames[row.getAttribute('data-page').slice(5)] = name;
+  });
+  document.querySelectorAll('section.zone[data-page^="zone:"] h3').forEach(function (heading) {
+    var name = zoneNames[heading.parentNode.getAttribute('data-page').slice(5)];
+    if (!name) return;
+    var span = document.createElement('span');
+    span.className = 'zn'; span.textContent = name;
+    heading.appendChild(document.createTextNode(' ')); heading.appendChild(span);
+  });
 
   function esc(text) {
     return String(text).replace(/[&<>"']/g, function (c) {
@@ -142,33 +59,45 @@ const std::string_view reportScript = R"~(
     if (a !== 0 && (a >= 1e6 || a < 1e-3)) return v.toExponential(2).replace(/\.?0+e/, 'e').replace('e+', 'e');
     return String(Number(v.toPrecision(3)));
   }
-  function zoneLabel(z) { var n = run.names[String(z)]; return 'Zone ' + z + (n ? ' (' + n + ')' : ''); }
+  function zoneLabel(z) { var n = zoneNames[String(z)]; return 'Zone ' + z + (n ? ' (' + n + ')' : ''); }
+  // The rows of a page in a time step: {dir, term, partner, value}.
   function rowsOf(page, s) {
     readData();
-    var range = index[s] && index[s][page];
-    return range ? rows.slice(range[0], range[1]) : [];
+    var step = data.steps[s];
+    if (!step) return [];
+    var range = pageRanges(step[3])[page];
+    if (!range) return [];
+    var keys = data.layouts[step[3]], rows = [];
+    for (var r = range[0]; r < range[1]; r++) {
+      var key = data.keys[keys[r]];
+      rows.push({ dir: key[2], term: key[3], partner: key[4], value: step[4][r] });
+    }
+    return rows;
+  }
+  function isTerm(term) {
+    return term !== names.exchange && term !== names.total && term !== names.inMinusOut && term !== names.percentDiscrepancy;
   }
 
   // The numbers of one page in one time step, IN and OUT side by side.
   function budgetLines(page, s) {
     var lines = [], byKey = {}, seen = {};
     rowsOf(page, s).forEach(function (row) {
-      var dir = row[5], term = row[6], partner = row[7], value = row[8];
-      var name = term === 'ZONE' ? zoneLabel(partner) : term === 'TOTAL' ? 'Total'
-        : term === 'PERCENT DISCREPANCY' ? 'Percent discrepancy' : term;
+      var term = row.term, partner = row.partner;
+      var name = term === names.exchange ? zoneLabel(partner) : term === names.total ? 'Total'
+        : term === names.percentDiscrepancy ? 'Percent discrepancy' : term;
       var base = term + '|' + partner;
-      var count = (seen[base + dir] = (seen[base + dir] || 0) + 1);
+      var count = (seen[base + row.dir] = (seen[base + row.dir] || 0) + 1);
       var id = base + '|' + count;
       var line = byKey[id];
       if (!line) { line = byKey[id] = { name: name, term: term, partner: partner }; lines.push(line); }
-      if (dir === 'out') line.out = value; else line.in = value;
+      if (row.dir === 'out') line.out = row.value; else line.in = row.value;
     });
     return lines;
   }
 
   function cell(v, term) {
     if (v === undefined) return '<td></td>';
-    var text = term === 'PERCENT DISCREPANCY' ? discrepancy(v) : pageNumber(v);
+    var text = term === names.percentDiscrepancy ? discrepancy(v) : pageNumber(v);
     return '<td class="n" title="' + esc(v) + '">' + esc(text) + '</td>';
   }
 
@@ -182,8 +111,8 @@ const std::string_view reportScript = R"~(
     label.textContent = run.label[s];
     if (!lines.length) { body.innerHTML = '<tr><td colspan="3">No page in this time step: no flow.</td></tr>'; return; }
     body.innerHTML = lines.map(function (line) {
-      if (line.term === 'ZONE' && line.in === 0 && line.out === 0) return '';
-      return '<tr' + (line.term === 'TOTAL' ? ' class="total"' : '') + '><th>' + esc(line.name) + '</th>' +
+      if (line.term === names.exchange && line.in === 0 && line.out === 0) return '';
+      return '<tr' + (line.term === names.total ? ' class="total"' : '') + '><th>' + esc(line.name) + '</th>' +
         cell(line.in, line.term) + cell(line.out, line.term) + '</tr>';
     }).join('');
   }
@@ -213,9 +142,9 @@ const std::string_view reportScript = R"~(
   function tipRows(svg, s) {
     var kind = svg.getAttribute('data-chart');
     return budgetLines(svg.getAttribute('data-page'), s).filter(function (line) {
-      if (kind === 'terms') return line.term !== 'ZONE' && line.term !== 'TOTAL' && line.term !== 'IN - OUT' && line.term !== 'PERCENT DISCREPANCY';
-      if (kind === 'exchanges') return line.term === 'ZONE';
-      return line.term === 'PERCENT DISCREPANCY';
+      if (kind === 'terms') return isTerm(line.term);
+      if (kind === 'exchanges') return line.term === names.exchange;
+      return line.term === names.percentDiscrepancy;
     });
   }
   document.querySelectorAll('svg.chart').forEach(function (svg) {
@@ -256,9 +185,10 @@ const std::string_view reportScript = R"~(
     for (var a = 0; a < size; a++) { m.push([]); for (var b = 0; b < size; b++) m[a].push(0); }
     for (var z = 1; z < size; z++) {
       rowsOf('zone:' + z, s).forEach(function (row) {
-        if (row[6] !== 'ZONE' || row[7] >= size) return;
-        if (row[5] === 'out') m[z][row[7]] = row[8];
-        else if (row[7] === 0) m[0][z] = row[8];
+        var partner = Number(row.partner);
+        if (row.term !== names.exchange || partner >= size) return;
+        if (row.dir === 'out') m[z][partner] = row.value;
+        else if (partner === 0) m[0][z] = row.value;
       });
     }
     return m;
@@ -268,7 +198,7 @@ const std::string_view reportScript = R"~(
     m.forEach(function (r) { r.forEach(function (v) { if (typeof v === 'number') largest = Math.max(largest, Math.abs(v)); }); });
     var body = '';
     for (var a = 0; a < size; a++) {
-      var name = run.names[String(a)];
+      var name = zoneNames[String(a)];
       body += '<tr><th title="' + esc(zoneLabel(a)) + '">' + a + (name ? ' <span class="zn">' + esc(name) + '</span>' : '') + '</th>';
       for (var b = 0; b < size; b++) {
         var v = m[a][b];
@@ -281,7 +211,9 @@ const std::string_view reportScript = R"~(
       }
       body += '</tr>';
     }
-    byId('matrix').querySelector('tbody').innerHTML = body;
+    var head = '<thead><tr><th class="corner">from \\ to</th>';
+    for (var to = 0; to < size; to++) head += '<th title="' + esc(zoneLabel(to)) + '">' + to + '</th>';
+    byId('matrix').innerHTML = head + '</tr></thead><tbody>' + body + '</tbody>';
   }
   var controls = byId('matrix-controls');
   if (controls && stepCount > 0) {
@@ -307,11 +239,14 @@ const std::string_view reportScript = R"~(
     setTimeout(function () {
       readData();
       if (controls && stepCount > 0) renderMatrix(stepCount - 1);
-      root.setAttribute('data-ready', String(rows.length));
+      document.querySelectorAll('section.zone').forEach(function (section) {
+        var details = section.querySelector('details.numbers');
+        if (details) showNumbers(section, +details.getAttribute('data-step'));
+      });
+      var rows = 0;
+      data.steps.forEach(function (step) { rows += step[4].length; });
+      root.setAttribute('data-ready', String(rows));
       root.setAttribute('data-ready-ms', String(Math.round(performance.now())));
     }, 0);
   });
 })();
-)~";
-
-}  // namespace varnostelk

@@ -16,15 +16,22 @@ struct ChartLine {
   std::string title;  // shown on hover, the line's numbers in words
 };
 
+// What the x axis of a chart counts.
+enum class XAxis {
+  totalTime,     // the total time of the budget file, from 0 when every time is positive
+  stepSequence,  // the time steps one by one, from 1: ticks on whole numbers only
+};
+
+// The label of an x axis.
+std::string_view xAxisLabel(XAxis axis);
+
 struct ChartFrame {
   std::span<const double> xs;  // one x per time step, in increasing order
-  std::string xLabel;
+  XAxis xAxis = XAxis::stepSequence;
   std::string yLabel;
   // Flows: inflows drawn above the axis, outflows below it as negative values; the y labels
   // show magnitudes and the two halves are marked IN and OUT.
   bool mirrored = false;
-  // The x axis starts at 0 when every x is positive (time since the start of the simulation).
-  bool xFromZero = false;
   // The y axis spans at least -minimumSpan to minimumSpan: small numbers stay small.
   double minimumSpan = 0;
   std::string description;  // what the chart shows, for readers that cannot see it

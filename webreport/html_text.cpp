@@ -1,11 +1,11 @@
-#include "report/html_text.h"
+#include "webreport/html_text.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "common/utf8_text.h"
 #include "listing/number_format.h"
-#include "report/budget_csv.h"
+#include "varnostelk/statement_rows.h"
 
 namespace varnostelk {
 

@@ -1,4 +1,4 @@
-#include "report/svg_line_chart.h"
+#include "webreport/svg_line_chart.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ std::vector<std::vector<std::pair<long, long>>> pathRuns(const std::string& svg)
 ChartFrame frameOver(const std::vector<double>& xs) {
   ChartFrame frame;
   frame.xs = xs;
-  frame.xLabel = "total time";
+  frame.xAxis = XAxis::totalTime;
   frame.yLabel = "flow";
   frame.description = "a test chart";
   return frame;

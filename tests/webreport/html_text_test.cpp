@@ -1,4 +1,4 @@
-#include "report/html_text.h"
+#include "webreport/html_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "report/svg_line_chart.h"
+#include "webreport/svg_line_chart.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "report/html_text.h"
+#include "webreport/html_text.h"
 
 namespace varnostelk {
 
@@ -109,6 +109,10 @@ void thinColumn(std::vector<Point>& column, std::vector<Point>& out) {
 
 }  // namespace
 
+std::string_view xAxisLabel(XAxis axis) {
+  return axis == XAxis::totalTime ? "total time" : "time step sequence";
+}
+
 std::vector<double> niceTicks(double low, double high, int count) {
   std::vector<double> ticks;
   if (!(high > low) || !std::isfinite(high - low)) return {low};
@@ -125,7 +129,8 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
   const std::size_t points = frame.xs.size();
   Range x{0, 1};
   if (points > 0) x = {frame.xs.front(), frame.xs.back()};
-  if (frame.xFromZero && x.low > 0) x.low = 0;
+  // Total time is time since the start of the simulation.
+  if (frame.xAxis == XAxis::totalTime && x.low > 0) x.low = 0;
   if (!(x.high > x.low) || !std::isfinite(x.high - x.low)) x = {x.low - 1, x.low + 1};
   if (!(x.high > x.low) || !std::isfinite(x.high - x.low)) x = {0, 1};
 
@@ -181,8 +186,7 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
                shortNumber(frame.mirrored ? std::fabs(tick) : tick, 3));
   }
   std::vector<double> xTicks = niceTicks(x.low, x.high, 5);
-  if (frame.xLabel.find("sequence") != std::string::npos) {
-    // Time steps are counted in whole numbers.
+  if (frame.xAxis == XAxis::stepSequence) {
     std::erase_if(xTicks, [](double tick) { return tick != std::floor(tick); });
   }
   for (const double tick : xTicks) {
@@ -205,7 +209,7 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
     appendText(out, "side", plotLeft + 5, plotBottom - 5, "", "OUT");
   }
   appendText(out, "axis", (plotLeft + plotRight) / 2, chartHeight - 4, " text-anchor=\"middle\"",
-             frame.xLabel);
+             xAxisLabel(frame.xAxis));
   out += "<text class=\"axis\" transform=\"translate(12 ";
   appendCoordinate(out, (plotTop + plotBottom) / 2);
   out += ") rotate(-90)\" text-anchor=\"middle\">";
