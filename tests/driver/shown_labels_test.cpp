@@ -11,6 +11,7 @@
 #include "common/utf8_text.h"
 #include "driver/run_test_support.h"
 #include "tests/data_block_of_table.h"
+#include "tests/report_page_parts.h"
 #include "webreport/html_text.h"
 
 namespace varnostelk::testing {
@@ -56,14 +57,6 @@ std::vector<OddLabel> oddLabels() {
     labels.push_back({byteRun(first, first + 15), escapes(first, first + 15)});
   }
   return labels;
-}
-
-std::string dataBlockOf(const std::string& page) {
-  const std::string open = "<script type=\"application/json\" id=\"varnostelk-data\">";
-  const std::size_t start = page.find(open);
-  if (start == std::string::npos) return "no data block";
-  const std::size_t end = page.find("</script>", start);
-  return page.substr(start + open.size(), end - start - open.size());
 }
 
 bool isValidUtf8(const std::string& text) {

@@ -10,6 +10,7 @@
 
 #include "tests/data_block_of_table.h"
 #include "tests/example/bundled_example.h"
+#include "tests/report_page_parts.h"
 #include "webreport/html_text.h"
 
 namespace varnostelk::testing {
@@ -35,14 +36,6 @@ RunSettings withReport(bool names = false) {
   settings.reportFile = "report.html";
   if (names) settings.zoneNamesFile = "names.txt";
   return settings;
-}
-
-std::string dataBlockOf(const std::string& page) {
-  const std::string open = "<script type=\"application/json\" id=\"varnostelk-data\">";
-  const std::size_t start = page.find(open);
-  if (start == std::string::npos) return "no data block";
-  const std::size_t end = page.find("</script>", start);
-  return page.substr(start + open.size(), end - start - open.size());
 }
 
 TEST(ExampleReport, HoldsTheTableBesideAnUnchangedListing) {

@@ -7,17 +7,13 @@
 #include <string>
 
 #include "tests/report/owned_statement.h"
+#include "tests/report_page_parts.h"
 
 namespace varnostelk {
 namespace {
 
-std::size_t occurrences(const std::string& text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+using testing::dataBlockOf;
+using testing::occurrences;
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -64,14 +60,6 @@ std::string pageOf(const ReportRunInfo& info, Feed feed, std::string_view stopRe
   feed(report);
   report.finishRun(RunEnd{stopReason.empty(), false, stopReason});
   return out.text();
-}
-
-std::string dataBlockOf(const std::string& page) {
-  const std::string open = "<script type=\"application/json\" id=\"varnostelk-data\">";
-  const std::size_t start = page.find(open);
-  if (start == std::string::npos) return "";
-  const std::size_t end = page.find("</script>", start);
-  return page.substr(start + open.size(), end - start - open.size());
 }
 
 TEST(HtmlReport, IsOnePageThatNeedsNothingFromOutside) {

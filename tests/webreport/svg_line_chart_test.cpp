@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/report_page_parts.h"
+
 namespace varnostelk {
 namespace {
 
-std::size_t occurrences(const std::string& text, std::string_view part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
-  }
-  return count;
-}
+using testing::occurrences;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
