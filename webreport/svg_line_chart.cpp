@@ -1,6 +1,7 @@
 #include "webreport/svg_line_chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -78,8 +79,11 @@ void appendText(std::string& out, std::string_view textClass, double x, double y
 
 // An integer step of a path, with the separator it needs.
 void appendStep(std::string& out, long value, bool first) {
-  if (value >= 0 && !first) out += ' ';
-  out += std::to_string(value);
+  char text[24];
+  char* end = text;
+  if (value >= 0 && !first) *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text, value).ptr;
+  out.append(text, end);
 }
 
 struct Point {
