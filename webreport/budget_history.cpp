@@ -5,8 +5,6 @@
 
 namespace varnostelk {
 
-double FlowSeries::at(std::size_t step) const { return page_->flowAt(column_, step); }
-
 bool FlowSeries::anyFlow(std::size_t steps) const {
   if (column_ >= page_->width_) return false;
   const std::size_t end = std::min(steps, page_->rows_);

@@ -20,7 +20,7 @@ class PageHistory;
 class FlowSeries {
  public:
   FlowSeries(const PageHistory& page, std::size_t column) : page_(&page), column_(column) {}
-  double at(std::size_t step) const;
+  double at(std::size_t step) const;  // defined below PageHistory
   // Whether any of the first `steps` values is other than zero (a NaN counts).
   bool anyFlow(std::size_t steps) const;
 
@@ -105,5 +105,7 @@ class BudgetHistory {
   std::map<std::pair<PageKind, std::int32_t>, PageHistory> pages_;
   std::string label_;  // of the term being added
 };
+
+inline double FlowSeries::at(std::size_t step) const { return page_->flowAt(column_, step); }
 
 }  // namespace varnostelk

@@ -86,6 +86,13 @@ void appendStep(std::string& out, long value, bool first) {
   out.append(text, end);
 }
 
+// std::lround of a value well within the range of long, without the call.
+long roundHalfAway(double value) {
+  double whole = std::trunc(value);
+  if (std::fabs(value - whole) >= 0.5) whole += std::copysign(1.0, value);
+  return static_cast<long>(whole);
+}
+
 struct Point {
   long x;
   long y;
@@ -258,8 +265,8 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
         flushRun();
         continue;
       }
-      const Point point{std::lround(std::clamp(xPixel, -1000.0, chartWidth + 1000)),
-                        std::lround(std::clamp(yPixel, plotTop - 1000, plotBottom + 1000))};
+      const Point point{roundHalfAway(std::clamp(xPixel, -1000.0, chartWidth + 1000)),
+                        roundHalfAway(std::clamp(yPixel, plotTop - 1000, plotBottom + 1000))};
       if (!column.empty() && column.back().x != point.x) thinColumn(column, kept);
       column.push_back(point);
     }
