@@ -6,9 +6,10 @@
 namespace varnostelk {
 
 bool FlowSeries::anyFlow(std::size_t steps) const {
-  const std::size_t end = std::min(steps, values.size());
+  if (column_ >= page_->width_) return false;
+  const std::size_t end = std::min(steps, page_->rows_);
   for (std::size_t step = 0; step < end; ++step) {
-    if (values[step] != 0.0) return true;
+    if (page_->flows_[step * page_->width_ + column_] != 0.0) return true;
   }
   return false;
 }
@@ -28,22 +29,42 @@ std::optional<std::size_t> PageHistory::lastPresent() const {
 
 std::size_t PageHistory::termSlot(const std::string& label) {
   const auto found = std::find(termLabels.begin(), termLabels.end(), label);
-  if (found != termLabels.end()) return static_cast<std::size_t>(found - termLabels.begin());
+  if (found != termLabels.end())
+    return termPairs_[static_cast<std::size_t>(found - termLabels.begin())];
   termLabels.push_back(label);
-  terms.emplace_back();
-  return terms.size() - 1;
+  termPairs_.push_back(pairs_++);
+  return termPairs_.back();
 }
 
 std::size_t PageHistory::exchangeSlot(std::int32_t partner) {
   const auto found = std::lower_bound(partners.begin(), partners.end(), partner);
-  const auto at = static_cast<std::size_t>(found - partners.begin());
-  if (found == partners.end() || *found != partner) {
-    partners.insert(found, partner);
-    exchanges.emplace(exchanges.begin() + static_cast<std::ptrdiff_t>(at));
-    // Slots kept from the last statement move with the insertion.
-    for (std::size_t& slot : exchangeSlots_) slot += slot >= at ? 1 : 0;
+  const auto at = found - partners.begin();
+  if (found != partners.end() && *found == partner)
+    return exchangePairs_[static_cast<std::size_t>(at)];
+  partners.insert(found, partner);
+  exchangePairs_.insert(exchangePairs_.begin() + at, pairs_++);
+  return exchangePairs_[static_cast<std::size_t>(at)];
+}
+
+void PageHistory::reserveRow(std::size_t step) {
+  const std::size_t needed = 2 * pairs_;
+  if (needed > width_) {
+    // New columns are rare after the first time step; the width grows by half at least, so
+    // that a file with a new partner in every step is not copied every step.
+    const std::size_t width = rows_ == 0 ? needed : std::max(needed, width_ + width_ / 2);
+    std::vector<double> wider(std::max(rows_, step + 1) * width, 0.0);
+    for (std::size_t row = 0; row < rows_; ++row) {
+      std::copy_n(flows_.begin() + static_cast<std::ptrdiff_t>(row * width_), width_,
+                  wider.begin() + static_cast<std::ptrdiff_t>(row * width));
+    }
+    flows_ = std::move(wider);
+    width_ = width;
+    rows_ = std::max(rows_, step + 1);
   }
-  return at;
+  if (rows_ <= step) {
+    rows_ = step + 1;
+    flows_.resize(rows_ * width_, 0.0);
+  }
 }
 
 void BudgetHistory::startTimeStep(const TimeStepIdentity& step) { open_ = step; }
@@ -78,32 +99,31 @@ void BudgetHistory::statement(const BudgetStatement& statement) {
     page.exchangeSlots_.clear();
     for (const ZoneExchange& exchange : statement.exchanges) {
       page.lastPartners_.push_back(exchange.partner);
-      page.exchangeSlots_.push_back(0);
-      page.exchangeSlots_.back() = page.exchangeSlot(exchange.partner);
+      page.exchangeSlots_.push_back(page.exchangeSlot(exchange.partner));
     }
   }
 
-  if (!sameTerms || !samePartners || page.targets_.size() != rowCount(statement)) {
-    page.targets_.clear();
+  if (!sameTerms || !samePartners || page.columns_.size() != rowCount(statement)) {
+    page.columns_.clear();
     std::size_t exchange = 0;  // the exchange row of the section
     forEachRow(statement, [&](const StatementRow& row) {
-      FlowSeries* target = nullptr;
+      const std::size_t side = row.direction == RowDirection::in ? 0 : 1;
+      std::size_t column = PageHistory::notDrawn;
       if (row.kind == RowKind::term) {
-        target = &page.terms[page.termSlots_[row.term]].of(row.direction);
+        column = 2 * page.termSlots_[row.term] + side;
       } else if (row.kind == RowKind::exchange) {
-        target = &page.exchanges[page.exchangeSlots_[exchange++ % page.exchangeSlots_.size()]].of(
-            row.direction);
+        column = 2 * page.exchangeSlots_[exchange++ % page.exchangeSlots_.size()] + side;
       }
-      page.targets_.push_back(target);
+      page.columns_.push_back(column);
     });
   }
-  for (FlowSeries* target : page.targets_) {
-    if (target != nullptr && target->values.size() <= step) target->values.resize(step + 1, 0.0);
-  }
+  page.reserveRow(step);
+  double* const flows = page.flows_.data() + step * page.width_;
   std::size_t row = 0;
   forEachRow(statement, [&](const StatementRow& each) {
-    if (FlowSeries* target = page.targets_[row++]) {
-      target->values[step] += each.value;
+    const std::size_t column = page.columns_[row++];
+    if (column != PageHistory::notDrawn) {
+      flows[column] += each.value;
     } else if (each.kind == RowKind::percentDiscrepancy) {
       auto& series = page.percentDiscrepancy;
       if (series.size() <= step) series.resize(step + 1, std::numeric_limits<float>::quiet_NaN());

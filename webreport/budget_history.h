@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -12,37 +13,43 @@
 
 namespace varnostelk {
 
-// One budget quantity of one page over the time steps of the run; a time step in which the
-// page has no such row holds 0.
-struct FlowSeries {
-  std::vector<double> values;
+class PageHistory;
 
-  double at(std::size_t step) const { return step < values.size() ? values[step] : 0.0; }
-  void add(std::size_t step, double value) {
-    if (values.size() <= step) values.resize(step + 1, 0.0);
-    values[step] += value;
-  }
+// One budget quantity of one page over the time steps of the run, read from the page's
+// table; a time step in which the page has no such row holds 0.
+class FlowSeries {
+ public:
+  FlowSeries(const PageHistory& page, std::size_t column) : page_(&page), column_(column) {}
+  double at(std::size_t step) const;  // defined below PageHistory
   // Whether any of the first `steps` values is other than zero (a NaN counts).
   bool anyFlow(std::size_t steps) const;
+
+ private:
+  const PageHistory* page_;
+  std::size_t column_;
 };
 
 // The inflow and outflow of one term or one partner zone.
 struct FlowSeriesPair {
   FlowSeries in;
   FlowSeries out;
-  FlowSeries& of(RowDirection direction) { return direction == RowDirection::in ? in : out; }
 };
 
 // What the charts draw of one zone or composite zone, time step by time step: the rows of its
 // statements (varnostelk/statement_rows.h) that are terms, exchanges and percent
-// discrepancies. A label that a time step holds twice is summed into one series.
-struct PageHistory {
+// discrepancies. A label that a time step holds twice is summed into one series. The flows
+// are one table, a row of columns a time step (an inflow and an outflow for each term and
+// partner, in the order first seen), so that a time step is kept in one pass of writes.
+class PageHistory {
+ public:
   std::vector<std::string> termLabels;    // by the row table's label rule, in the order first seen
-  std::vector<FlowSeriesPair> terms;      // one per label
   std::vector<std::int32_t> partners;     // in increasing order
-  std::vector<FlowSeriesPair> exchanges;  // one per partner
   std::vector<float> percentDiscrepancy;  // NaN where the page is missing
   std::vector<bool> present;              // whether the time step has the page
+
+  // The flows of a term by its place in termLabels, of a partner by its place in partners.
+  FlowSeriesPair term(std::size_t index) const { return pair(termPairs_[index]); }
+  FlowSeriesPair exchange(std::size_t index) const { return pair(exchangePairs_[index]); }
 
   bool presentAt(std::size_t step) const { return step < present.size() && present[step]; }
   float percentDiscrepancyAt(std::size_t step) const;
@@ -51,15 +58,30 @@ struct PageHistory {
 
  private:
   friend class BudgetHistory;
+  friend class FlowSeries;
+  FlowSeriesPair pair(std::size_t slot) const { return {{*this, 2 * slot}, {*this, 2 * slot + 1}}; }
+  double flowAt(std::size_t column, std::size_t step) const {
+    return step < rows_ && column < width_ ? flows_[step * width_ + column] : 0.0;
+  }
   std::size_t termSlot(const std::string& label);
   std::size_t exchangeSlot(std::int32_t partner);
+  // Makes room for the columns of every pair and the rows up to `step`.
+  void reserveRow(std::size_t step);
+
+  std::vector<double> flows_;  // rows_ rows of width_ columns
+  std::size_t width_ = 0;
+  std::size_t rows_ = 0;
+  std::size_t pairs_ = 0;                   // the pairs of columns in use
+  std::vector<std::size_t> termPairs_;      // by the place in termLabels
+  std::vector<std::size_t> exchangePairs_;  // by the place in partners
   // The slots of the last statement's terms and exchanges, kept while they stay the same.
   std::vector<std::string> lastLabels_;  // the budget file's bytes
   std::vector<std::size_t> termSlots_;
   std::vector<std::int32_t> lastPartners_;
   std::vector<std::size_t> exchangeSlots_;
-  // The series of each row of the last statement; none for the rows that are not drawn.
-  std::vector<FlowSeries*> targets_;
+  // The column of each row of the last statement; `notDrawn` for the rows that are not drawn.
+  static constexpr std::size_t notDrawn = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> columns_;
 };
 
 // The budgets of the run, kept for charts: a time step counts once finishTimeStep is called,
@@ -83,5 +105,7 @@ class BudgetHistory {
   std::map<std::pair<PageKind, std::int32_t>, PageHistory> pages_;
   std::string label_;  // of the term being added
 };
+
+inline double FlowSeries::at(std::size_t step) const { return page_->flowAt(column_, step); }
 
 }  // namespace varnostelk

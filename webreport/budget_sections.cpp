@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "webreport/html_text.h"
 #include "webreport/page_sections.h"
@@ -32,7 +33,7 @@ class ChartWriter {
     for (std::size_t index = 0; index < history.termLabels.size(); ++index) {
       const std::string& label = history.termLabels[index];
       addFlows(std::string(page_.termColour(label)), label, label + " in", label + " out",
-               history.terms[index], true);
+               history.term(index), true);
     }
     ChartFrame terms;
     terms.yLabel = flowAxis;
@@ -43,8 +44,8 @@ class ChartWriter {
     for (std::size_t index = 0; index < history.partners.size(); ++index) {
       const std::int32_t partner = history.partners[index];
       const std::string zone = "Zone " + std::to_string(partner);
-      addFlows(exchangeColour(partner), zone, "from " + zone, "to " + zone,
-               history.exchanges[index], false);
+      addFlows(exchangeColour(partner), zone, "from " + zone, "to " + zone, history.exchange(index),
+               false);
     }
     ChartFrame exchanges;
     exchanges.yLabel = flowAxis;
@@ -81,17 +82,35 @@ class ChartWriter {
 
   ChartLine line(const std::string& colour, const FlowSeries& series, double sign,
                  const std::string& what) const {
-    ChartLine drawn{colour, std::vector<double>(page_.steps), false, {}};
+    ChartLine drawn{colour, {}, false, {}};
+    drawn.values.reserve(page_.steps);
+    double low = 0;
+    double high = 0;
+    bool any = false;
     for (std::size_t step = 0; step < page_.steps; ++step) {
-      drawn.values[step] = sign * series.at(step);
+      const double value = series.at(step);
+      drawn.values.push_back(sign * value);
+      if (!std::isfinite(value)) continue;
+      low = any ? std::min(low, value) : value;
+      high = any ? std::max(high, value) : value;
+      any = true;
     }
-    std::vector<double> values(drawn.values);
-    for (double& value : values) value *= sign;
-    drawn.title = seriesTitle(what, values);
+    drawn.title = seriesTitle(
+        what, low, high,
+        drawn.values.empty() ? std::nullopt : std::optional(sign * drawn.values.back()));
     return drawn;
   }
 
-  std::string seriesTitle(std::string_view what, const std::vector<double>& values) const {
+  // WHAT: LOW to HIGH, last LAST (the range of the finite values).
+  static std::string seriesTitle(std::string_view what, double low, double high,
+                                 std::optional<double> last) {
+    std::string title(what);
+    title += ": " + shortNumber(low, 5) + " to " + shortNumber(high, 5);
+    if (last) title += ", last " + shortNumber(*last, 5);
+    return title;
+  }
+
+  static std::string seriesTitle(std::string_view what, const std::vector<double>& values) {
     double low = 0;
     double high = 0;
     bool any = false;
@@ -101,10 +120,8 @@ class ChartWriter {
       high = any ? std::max(high, value) : value;
       any = true;
     }
-    std::string title(what);
-    title += ": " + shortNumber(low, 5) + " to " + shortNumber(high, 5);
-    if (!values.empty()) title += ", last " + shortNumber(values.back(), 5);
-    return title;
+    return seriesTitle(what, low, high,
+                       values.empty() ? std::nullopt : std::optional(values.back()));
   }
 
   void writeChart(std::string_view chart, std::string_view heading, ChartFrame frame) {

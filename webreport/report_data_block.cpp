@@ -9,7 +9,12 @@ namespace varnostelk {
 
 void ReportDataBlock::startTimeStep(const TimeStepIdentity& step) {
   open_ = DataBlockStep{step.stressPeriod, step.timeStep, step.totalTime, 0, {}, {}};
+  // Time steps mostly have the rows of the one before.
+  open_.values.reserve(lastValues_);
+  open_.singles.reserve(lastSingles_);
   layout_.clear();
+  openPages_.clear();
+  sameLayout_ = lastLayout_ != nullptr;
 }
 
 bool ReportDataBlock::sameRows(const PageKeys& page, const BudgetStatement& statement) const {
@@ -69,7 +74,15 @@ void ReportDataBlock::findKeys(PageKeys& page, const BudgetStatement& statement)
 
 void ReportDataBlock::statement(const BudgetStatement& statement) {
   PageKeys& page = pages_[{statement.kind, statement.zone}];
-  if (page.keys.empty() || !sameRows(page, statement)) findKeys(page, statement);
+  if (page.keys.empty() || !sameRows(page, statement)) {
+    findKeys(page, statement);
+    ++page.version;
+  }
+  // The layout is the last step's while its pages come in the same order with the same keys.
+  const PageVersion version{&page, page.version};
+  sameLayout_ = sameLayout_ && openPages_.size() < lastPages_.size() &&
+                lastPages_[openPages_.size()] == version;
+  openPages_.push_back(version);
   layout_.insert(layout_.end(), page.keys.begin(), page.keys.end());
   forEachRow(statement, [&](const StatementRow& row) {
     if (rowValueIsSingle(row.kind)) {
@@ -80,8 +93,8 @@ void ReportDataBlock::statement(const BudgetStatement& statement) {
 }
 
 DataBlockStep ReportDataBlock::finishTimeStep() {
-  // Time steps mostly have the rows of the one before.
-  if (lastLayout_ == nullptr || *lastLayout_ != layout_) {
+  if (sameLayout_ && openPages_.size() != lastPages_.size()) sameLayout_ = false;
+  if (!sameLayout_ && (lastLayout_ == nullptr || *lastLayout_ != layout_)) {
     const auto [at, added] =
         layoutIndex_.try_emplace(layout_, static_cast<std::uint32_t>(layouts_.size()));
     if (added) layouts_.push_back(&at->first);
@@ -89,6 +102,9 @@ DataBlockStep ReportDataBlock::finishTimeStep() {
     lastLayoutIndex_ = at->second;
   }
   open_.layout = lastLayoutIndex_;
+  lastValues_ = open_.values.size();
+  lastSingles_ = open_.singles.size();
+  lastPages_.swap(openPages_);
   DataBlockStep finished = std::move(open_);
   open_ = {};
   layout_.clear();

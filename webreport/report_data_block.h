@@ -52,6 +52,12 @@ class ReportDataBlock {
     std::vector<std::string> labels;  // the budget file's bytes
     std::vector<std::int32_t> partners;
     std::vector<std::uint32_t> keys;
+    std::uint64_t version = 0;  // counts the times the keys were found
+  };
+  struct PageVersion {
+    const PageKeys* page = nullptr;
+    std::uint64_t version = 0;
+    bool operator==(const PageVersion&) const = default;
   };
   bool sameRows(const PageKeys& page, const BudgetStatement& statement) const;
   void findKeys(PageKeys& page, const BudgetStatement& statement);
@@ -67,6 +73,14 @@ class ReportDataBlock {
   const std::vector<std::uint32_t>* lastLayout_ = nullptr;
   std::uint32_t lastLayoutIndex_ = 0;
   std::string key_;  // the key being made
+  // The pages of the open and of the last finished time step, in the order of their
+  // statements: the open step's layout is the last one's when each page comes at its place
+  // with the keys it had.
+  std::vector<PageVersion> openPages_;
+  std::vector<PageVersion> lastPages_;
+  bool sameLayout_ = false;
+  std::size_t lastValues_ = 0;
+  std::size_t lastSingles_ = 0;
 };
 
 // A finished step as the data block writes it: [stress_period,time_step,total_time,layout,

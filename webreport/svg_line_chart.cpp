@@ -1,6 +1,7 @@
 #include "webreport/svg_line_chart.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -78,8 +79,18 @@ void appendText(std::string& out, std::string_view textClass, double x, double y
 
 // An integer step of a path, with the separator it needs.
 void appendStep(std::string& out, long value, bool first) {
-  if (value >= 0 && !first) out += ' ';
-  out += std::to_string(value);
+  char text[24];
+  char* end = text;
+  if (value >= 0 && !first) *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
+// std::lround of a value well within the range of long, without the call.
+long roundHalfAway(double value) {
+  double whole = std::trunc(value);
+  if (std::fabs(value - whole) >= 0.5) whole += std::copysign(1.0, value);
+  return static_cast<long>(whole);
 }
 
 struct Point {
@@ -254,8 +265,8 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
         flushRun();
         continue;
       }
-      const Point point{std::lround(std::clamp(xPixel, -1000.0, chartWidth + 1000)),
-                        std::lround(std::clamp(yPixel, plotTop - 1000, plotBottom + 1000))};
+      const Point point{roundHalfAway(std::clamp(xPixel, -1000.0, chartWidth + 1000)),
+                        roundHalfAway(std::clamp(yPixel, plotTop - 1000, plotBottom + 1000))};
       if (!column.empty() && column.back().x != point.x) thinColumn(column, kept);
       column.push_back(point);
     }

@@ -14,11 +14,9 @@ namespace varnostelk::python {
 // of the CSV table, for the Python package to make a data frame of. Text columns are codes:
 // the package turns them into text in one step per column.
 //
-// pandas.read_csv reads a column of numbers as int64 when every field is a whole number
-// written without a point or an exponent, and as float64 otherwise. Whether the CSV table's
-// texts of total times and of values are all such is followed here, with the whole numbers
-// the texts show. A 32-bit real (a time of a file of 4-byte reals, the percent
-// discrepancy) is taken as the double its shortest text reads back as, as the reader gets it.
+// Values and total times are doubles always. A 32-bit real (a time of a file of 4-byte reals,
+// the percent discrepancy) is taken as the double its shortest text reads back as, as a
+// reader of the table gets it.
 class FrameColumns final : public StatementSink {
  public:
   // The codes of the `kind` and `direction` columns.
@@ -46,26 +44,17 @@ class FrameColumns final : public StatementSink {
   // the rows that are not terms, first.
   std::vector<std::string> labels;
 
-  // While every total time, and every value, is written as a whole number: those numbers.
-  bool totalTimeWhole = true;
-  std::vector<std::int64_t> wholeTotalTime;
-  bool valueWhole = true;
-  std::vector<std::int64_t> wholeValue;
-
-  bool compositeRows = false;
-
  private:
   std::int32_t labelCode(std::string_view label);
 
   std::unordered_map<std::string, std::int32_t> labelCodes_;
   std::vector<std::int32_t> rowNameCodes_;  // by namedRowKinds
   std::vector<std::int32_t> termCodes_;     // of the page being added
-  std::string text_;                        // a label or a number being looked at
+  std::string text_;                        // a label being looked at
 
   // The time step being added.
   TimeStepIdentity step_;
   double stepTime_ = 0.0;
-  std::int64_t stepWholeTime_ = 0;
 };
 
 }  // namespace varnostelk::python
