@@ -111,10 +111,13 @@ TEST(NewerLayoutDamaged, EveryFaultOfTheGridFileIsNamedWithItsOffset) {
   const std::size_t ia = valuesOffset(good, "IA");
   const std::size_t ja = valuesOffset(good, "JA");
   const std::vector<GridFault> faults{
-      {"another kind", [&] { return withLine(bytes, "GRID DIS", "GRID DISU"); },
-       "the binary grid file begins with \"GRID DISU\", not \"GRID DIS\" (a structured grid) or "
-       "\"GRID DISV\" (a vertex grid)",
+      {"another kind", [&] { return withLine(bytes, "GRID DIS", "GRID DISX"); },
+       "the binary grid file begins with \"GRID DISX\", not \"GRID DIS\" (a structured grid), "
+       "\"GRID DISV\" (a vertex grid) or \"GRID DISU\" (an unstructured grid)",
        0},
+      // The definitions of a structured grid under the header of an unstructured one.
+      {"another kind's definitions", [&] { return withLine(bytes, "GRID DIS", "GRID DISU"); },
+       "the binary grid file of an unstructured grid defines no NODES", 200},
       {"another version", [&] { return withLine(bytes, "VERSION", "VERSION 2"); },
        "header line \"VERSION 2\" of the binary grid file is not VERSION followed by a number from "
        "1 to 1",
@@ -422,8 +425,9 @@ TEST(NewerLayoutMistakes, AFileNamedInTheWrongPlaceIsSaidToBeWhatItIs) {
       "(its reaches, lakes, wells or cells), not those of the model's cells; name the budget file "
       "of model MODEL with --budget";
   const std::string gridIsBudget =
-      " layout), not a binary grid file, which begins with \"GRID DIS\" or \"GRID DISV\": name "
-      "the grid file the simulator saved with the budget file (its name often ends in .grb) with "
+      " layout), not a binary grid file, which begins with \"GRID DIS\", \"GRID DISV\" or "
+      "\"GRID DISU\": name the grid file the simulator saved with the budget file (its name often "
+      "ends in .grb) with "
       "--grid";
   const std::vector<NamedFileMistake> mistakes{
       {"older layout of 4-byte reals", [] { return olderBudget({}); }, grid, true,
@@ -444,6 +448,14 @@ TEST(NewerLayoutMistakes, AFileNamedInTheWrongPlaceIsSaidToBeWhatItIs) {
       {"grid file without --grid", grid, grid, false,
        "the file is a binary grid file (it begins with \"GRID DIS\"), not a budget file: name it "
        "with --grid FILE, and the budget file the simulator saved with it with --budget FILE",
+       0},
+      {"unstructured grid file without --grid",
+       [] {
+         return gridFileBytes(unstructuredGrid({{1}, {0}}));
+       },
+       grid, false,
+       "the file is a binary grid file (it begins with \"GRID DISU\"), not a budget file: name "
+       "it with --grid FILE, and the budget file the simulator saved with it with --budget FILE",
        0},
       {"budget file for the grid file", [] { return smallBudget(); }, [] { return smallBudget(); },
        true, "the binary grid file is a budget file (of the newer" + gridIsBudget, 0, 14},
