@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace varnostelk {
 
@@ -133,6 +134,59 @@ GridFileContents unstructuredGrid(const std::vector<std::vector<std::int32_t>>& 
   }
   fillRows(grid, active);
   return grid;
+}
+
+GridFileContents refinedGrid(std::int32_t rows, std::int32_t columns, std::int32_t splitRow,
+                             std::int32_t splitColumn, std::vector<std::int32_t> idomain,
+                             bool withVertices) {
+  const std::int32_t plan = rows * columns;
+  const std::int32_t split = splitRow * columns + splitColumn;
+  // The nodes of layer 1 for each cell in plan: one, or the four of the split cell.
+  const auto top = [&](std::int32_t cell) { return cell < split ? cell : cell + 3; };
+  const auto bottom = [&](std::int32_t cell) { return plan + 3 + cell; };
+  std::vector<std::vector<std::int32_t>> neighbours(static_cast<std::size_t>(2 * plan + 3));
+  const auto connect = [&](std::int32_t a, std::int32_t b) {
+    neighbours[static_cast<std::size_t>(a)].push_back(b);
+    neighbours[static_cast<std::size_t>(b)].push_back(a);
+  };
+  // The small cells on the side of the split cell that faces (di, dj).
+  const auto smallFacing = [&](std::int32_t di, std::int32_t dj) {
+    std::vector<std::int32_t> cells;
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const std::int32_t i = k / 2;
+      const std::int32_t j = k % 2;
+      if ((di == 0 || i == (di > 0 ? 1 : 0)) && (dj == 0 || j == (dj > 0 ? 1 : 0))) {
+        cells.push_back(split + k);
+      }
+    }
+    return cells;
+  };
+  for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::int32_t j = 0; j < columns; ++j) {
+      const std::int32_t cell = i * columns + j;
+      for (const auto& [di, dj] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        if (i + di >= rows || j + dj >= columns) continue;
+        const std::int32_t next = (i + di) * columns + j + dj;
+        connect(bottom(cell), bottom(next));
+        if (cell == split) {
+          for (const std::int32_t small : smallFacing(di, dj)) connect(small, top(next));
+        } else if (next == split) {
+          for (const std::int32_t small : smallFacing(-di, -dj)) connect(top(cell), small);
+        } else {
+          connect(top(cell), top(next));
+        }
+      }
+      if (cell == split) {
+        for (std::int32_t k = 0; k < 4; ++k) connect(split + k, bottom(cell));
+      } else {
+        connect(top(cell), bottom(cell));
+      }
+    }
+  }
+  for (const auto& [a, b] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 3}, std::pair{2, 3}}) {
+    connect(split + a, split + b);
+  }
+  return unstructuredGrid(neighbours, std::move(idomain), withVertices);
 }
 
 void addToRow(GridFileContents& grid, std::int32_t cell, std::int32_t neighbour) {

@@ -47,6 +47,14 @@ GridFileContents vertexGrid(std::int32_t layers,
 GridFileContents unstructuredGrid(const std::vector<std::vector<std::int32_t>>& neighbours,
                                   std::vector<std::int32_t> idomain = {}, bool withVertices = true);
 
+// An unstructured grid as a model refined in one place has it: two layers of a plan of `rows`
+// x `columns` cells, the cell of layer 1 at (splitRow, splitColumn) split into four. Nodes are
+// numbered layer by layer, each layer's cells row by row, the four small cells (row by row)
+// in the place of the cell they split; the cell below them has them all above it.
+GridFileContents refinedGrid(std::int32_t rows, std::int32_t columns, std::int32_t splitRow,
+                             std::int32_t splitColumn, std::vector<std::int32_t> idomain = {},
+                             bool withVertices = true);
+
 // The row of `cell` with `neighbour` (cells numbered from 1) put in its place among the
 // neighbours, or taken out of it; the other rows as they were. Either alone gives a connection
 // that one of its cells lists and the other does not.
