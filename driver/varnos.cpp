@@ -389,7 +389,7 @@ class Run {
         zones.columns != grid_.columns) {
       throw RunFailure("the zone array is for a grid of " + std::to_string(zones.layers) +
                        " layers, " + std::to_string(zones.rows) + " rows and " +
-                       std::to_string(zones.columns) + " columns, but the budget file has " +
+                       std::to_string(zones.columns) + " columns, but " + gridSource_ + " has " +
                        std::to_string(grid_.layers) + " layers, " + std::to_string(grid_.rows) +
                        " rows and " + std::to_string(grid_.columns) + " columns");
     }
