@@ -11,9 +11,10 @@
 
 namespace varnostelk {
 
-// How the cells of a binary grid file lie: rows and columns in every layer, or cells in plan
-// given by their vertices, the same in every layer.
-enum class GridKind { structured, vertex };
+// How the cells of a binary grid file lie: rows and columns in every layer; cells in plan
+// given by their vertices, the same in every layer; or nodes alone, with no layers (an
+// unstructured grid).
+enum class GridKind { structured, vertex, unstructured };
 
 // The cells of a model and their connections, as its binary grid file gives them. Cells are
 // numbered from 0 here (cell number n of the files is cell n - 1), removed ones included. The
@@ -28,7 +29,8 @@ class BinaryGrid {
   GridKind kind = GridKind::structured;
   std::int32_t cellCount = 0;
   std::int32_t layers = 0;
-  // A vertex grid has one row of cellsPerLayer columns.
+  // A vertex grid has one row of cellsPerLayer columns; an unstructured grid one layer of one
+  // row of all its nodes, as its zone file gives them.
   std::int32_t rows = 0;
   std::int32_t columns = 0;
   std::int32_t connectionCount = 0;  // positions of the connection list, diagonals included

@@ -131,9 +131,12 @@ class GridFileReader {
       grid_.kind = GridKind::structured;
     } else if (kind == "GRID DISV") {
       grid_.kind = GridKind::vertex;
+    } else if (kind == "GRID DISU") {
+      grid_.kind = GridKind::unstructured;
     } else {
       fail("the binary grid file begins with " + quotedForMessage(kind) +
-               ", not \"GRID DIS\" (a structured grid) or \"GRID DISV\" (a vertex grid)",
+               ", not \"GRID DIS\" (a structured grid), \"GRID DISV\" (a vertex grid) or "
+               "\"GRID DISU\" (an unstructured grid)",
            0);
     }
     headerNumber(readLine(headerLineBytes, "header line 2"), "VERSION", 1, 1, headerLineBytes);
@@ -205,9 +208,8 @@ class GridFileReader {
 
   const Definition& required(std::string_view name, ValueType type, std::int64_t count) const {
     const Definition* definition = find(name);
-    const std::string kind = grid_.kind == GridKind::structured ? "structured" : "vertex";
     if (definition == nullptr) {
-      fail("the binary grid file of a " + kind + " grid defines no " + std::string(name),
+      fail("the binary grid file of " + gridKindName() + " defines no " + std::string(name),
            headerLines * headerLineBytes);
     }
     if (definition->type != type) {
@@ -222,6 +224,18 @@ class GridFileReader {
            definition->lineOffset);
     }
     return *definition;
+  }
+
+  std::string gridKindName() const {
+    switch (grid_.kind) {
+      case GridKind::structured:
+        return "a structured grid";
+      case GridKind::vertex:
+        return "a vertex grid";
+      case GridKind::unstructured:
+        break;
+    }
+    return "an unstructured grid";
   }
 
   // A size: an integer scalar, read from the values (its line prints it, too).
@@ -250,6 +264,12 @@ class GridFileReader {
   }
 
   void findSizes() {
+    if (grid_.kind == GridKind::unstructured) {
+      // Nodes alone: the file does not say which node lies in which layer.
+      const std::int64_t nodes = size("NODES", 1);
+      setSizes(nodes, 1, 1, nodes, size("NJA", 0));
+      return;
+    }
     const std::int64_t cells = size("NCELLS", 1);
     const std::int64_t layers = size("NLAY", 1);
     std::int64_t rows = 1;
@@ -269,6 +289,11 @@ class GridFileReader {
                     : "NLAY x NCPL = " + std::to_string(layers) + " x " + std::to_string(columns)),
            required("NCELLS", ValueType::integer, 1).valuesOffset);
     }
+    setSizes(cells, layers, rows, columns, connections);
+  }
+
+  void setSizes(std::int64_t cells, std::int64_t layers, std::int64_t rows, std::int64_t columns,
+                std::int64_t connections) {
     grid_.cellCount = static_cast<std::int32_t>(cells);
     grid_.layers = static_cast<std::int32_t>(layers);
     grid_.rows = static_cast<std::int32_t>(rows);

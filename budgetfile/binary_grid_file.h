@@ -5,8 +5,9 @@
 
 namespace varnostelk {
 
-// Reads a binary grid file (unit 14) of a structured ("GRID DIS") or a vertex ("GRID DISV")
-// grid: its four header lines, its definition lines, then the values of every definition in
+// Reads a binary grid file (unit 14) of a structured ("GRID DIS"), a vertex ("GRID DISV") or an
+// unstructured ("GRID DISU": nodes alone, read as one layer of one row) grid: its four header
+// lines, its definition lines, then the values of every definition in
 // their order. Keeps the sizes, the connection rows and their neighbours; the other values
 // are read and dropped. Checks the sizes against one another, the rows (a diagonal first,
 // neighbours ascending inside the grid, active cells only), that removed and pass-through

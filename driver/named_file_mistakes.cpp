@@ -96,7 +96,8 @@ void refuseGridFileOfGridRun(const ByteSource& gridFile, const RunSettings& sett
   if (const auto layout = budgetFileLayout(gridFile)) {
     throw fileFailureAtOffset(
         "the binary grid file is a budget file (of the " + *layout +
-            " layout), not a binary grid file, which begins with \"GRID DIS\" or \"GRID DISV\": "
+            " layout), not a binary grid file, which begins with \"GRID DIS\", \"GRID DISV\" or "
+            "\"GRID DISU\": "
             "name the grid file the simulator saved with the budget file (its name often ends in "
             ".grb) with --grid",
         gridFileUnit, settings.gridFile, 0);

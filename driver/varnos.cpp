@@ -56,6 +56,19 @@ class DiscardedLines final : public LineSink {
   void writeLine(std::string_view) override {}
 };
 
+// How the zone file gives the cells of a grid file's grid.
+ZoneFileShape zoneFileShapeOf(GridKind kind) {
+  switch (kind) {
+    case GridKind::structured:
+      break;
+    case GridKind::vertex:
+      return ZoneFileShape::vertex;
+    case GridKind::unstructured:
+      return ZoneFileShape::unstructured;
+  }
+  return ZoneFileShape::layersRowsColumns;
+}
+
 // Pads with blanks to `length`; a longer text stays whole.
 std::string padded(std::string_view text, std::size_t length) {
   std::string field(text);
@@ -197,7 +210,7 @@ class Run {
     writeFree(*listing_);
     writeLayout(*listing_, gridLine, {grid.layers, grid.rows, grid.columns});
     gridSource_ = "the binary grid file";
-    vertexGrid_ = grid.kind == GridKind::vertex;
+    zoneFileShape_ = zoneFileShapeOf(grid.kind);
     if (grid.cellCount > settings_.capacities.maxCells) {
       throw fileFailureAtOffset("grid of " + std::to_string(grid.cellCount) +
                                     " cells exceeds the limit of " +
@@ -333,15 +346,22 @@ class Run {
         zoneFile_ ? std::move(zoneFile_) : environment_.openText(settings_.zoneFile, zoneFileUnit);
     writeFileName(" The zone file is:", settings_.zoneFile);
 
-    const ExpectedGrid expected{grid_.layers, grid_.rows, grid_.columns, gridSource_, vertexGrid_};
+    const ExpectedGrid expected{grid_.layers, grid_.rows, grid_.columns, gridSource_,
+                                zoneFileShape_};
     const std::array<std::int32_t, 3> sizes = readGridLine(*zoneFile, &expected);
     if (sizes[0] != grid_.layers || sizes[1] != grid_.rows || sizes[2] != grid_.columns) {
+      // The grid of a grid file is not read from the budget file's records: its zone file's
+      // line is named.
+      const std::string lineItTakes =
+          settings_.gridFile.empty()
+              ? std::string()
+              : "; a zone file of that grid begins with the line " + expectedGridLine(expected);
       throw fileFailureAtLine("the zone file is for a grid of " + std::to_string(sizes[0]) +
                                   " layers, " + std::to_string(sizes[1]) + " rows and " +
                                   std::to_string(sizes[2]) + " columns, but " + gridSource_ +
                                   " has " + std::to_string(grid_.layers) + " layers, " +
                                   std::to_string(grid_.rows) + " rows and " +
-                                  std::to_string(grid_.columns) + " columns",
+                                  std::to_string(grid_.columns) + " columns" + lineItTakes,
                               zoneFileUnit, settings_.zoneFile, zoneFile->lineNumber());
     }
     IZREAD(tables_->zoneGrid, grid_, settings_.capacities.maxZoneNumber, *zoneFile, environment_,
@@ -369,7 +389,7 @@ class Run {
         zones.columns != grid_.columns) {
       throw RunFailure("the zone array is for a grid of " + std::to_string(zones.layers) +
                        " layers, " + std::to_string(zones.rows) + " rows and " +
-                       std::to_string(zones.columns) + " columns, but the budget file has " +
+                       std::to_string(zones.columns) + " columns, but " + gridSource_ + " has " +
                        std::to_string(grid_.layers) + " layers, " + std::to_string(grid_.rows) +
                        " rows and " + std::to_string(grid_.columns) + " columns");
     }
@@ -463,7 +483,7 @@ class Run {
   GridSize grid_;
   // What fixed the grid, as the zone file's check names it.
   std::string gridSource_ = "the budget file";
-  bool vertexGrid_ = false;
+  ZoneFileShape zoneFileShape_ = ZoneFileShape::layersRowsColumns;
 };
 
 }  // namespace

@@ -280,12 +280,8 @@ std::vector<double> connectionFlows(const varnostelk::GridFileContents& grid) {
 void writeNewerLayoutSeeds(SeedFolder& grids, SeedFolder& budgets) {
   using varnostelk::NewerBudgetFileWriter;
   const auto& fuzzGrids = varnostelk::fuzz::newerLayoutGrids();
-  const std::vector<varnostelk::GridFileContents> contents{
-      varnostelk::structuredGrid(2, 2, 3, {1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1}),
-      varnostelk::structuredGrid(3, 1, 2, {1, 1, -1, 0, 1, 1}),
-      varnostelk::vertexGrid(2, {{1, 3}, {0, 2}, {1, 3}, {0, 2}})};
-  for (std::size_t g = 0; g < contents.size(); ++g) {
-    const varnostelk::GridFileContents& grid = contents[g];
+  for (std::size_t g = 0; g < fuzzGrids.size(); ++g) {
+    const varnostelk::GridFileContents& grid = fuzzGrids[g].contents;
     grids.write("grid_" + std::to_string(g) + ".grb", fuzzGrids[g].bytes);
     NewerBudgetFileWriter w(grid.columns, grid.rows, grid.layers);
     const auto cells = static_cast<std::size_t>(grid.cellCount());
@@ -311,7 +307,8 @@ void writeNewerLayoutSeeds(SeedFolder& grids, SeedFolder& budgets) {
 // mutations reach the checks of every form: a structured grid with a connection across it
 // (few distances: a set of them per row), a vertex grid of every cell next to every other (too
 // many distances for such sets) and one of a cell next to 129 others (more distances than a
-// byte names: neighbours by number).
+// byte names: neighbours by number); and unstructured grids, with and without vertices, one
+// with a removed node.
 void writeGridSeeds(SeedFolder& grids) {
   using varnostelk::GridFileContents;
   GridFileContents across =
@@ -333,6 +330,11 @@ void writeGridSeeds(SeedFolder& grids) {
     star[static_cast<std::size_t>(c)].push_back(0);
   }
   grids.write("star.grb", varnostelk::gridFileBytes(varnostelk::vertexGrid(1, star)));
+  // Unstructured grids: nodes alone, with the vertices after the connections and without them.
+  grids.write("unstructured.grb", varnostelk::gridFileBytes(varnostelk::refinedGrid(3, 3, 1, 1)));
+  grids.write("unstructured_no_vertices.grb",
+              varnostelk::gridFileBytes(varnostelk::refinedGrid(
+                  2, 3, 0, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}, false)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/memory_environment.h"
@@ -19,6 +20,18 @@ namespace varnostelk::testing {
 inline std::string newerExampleFile(const std::string& name) {
   const std::string path =
       std::string(VARNOSTELK_SOURCE_DIR) + "/tests/data/newer-layout-example/" + name;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// A file of one of the small real models of the newer layout kept in tests/data (folder
+// "disu_refined", ...).
+inline std::string newerExamplesFile(const std::string& folder, const std::string& name) {
+  const std::string path = std::string(VARNOSTELK_SOURCE_DIR) +
+                           "/tests/data/newer-layout-examples/" + folder + "/" + name;
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot read " + path);
   std::ostringstream bytes;

@@ -65,6 +65,23 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
+std::string expectedGridLine(const ExpectedGrid& expected) {
+  std::string line =
+      quotedForMessage(std::to_string(expected.layers) + " " + std::to_string(expected.rows) + " " +
+                       std::to_string(expected.columns));
+  switch (expected.shape) {
+    case ZoneFileShape::layersRowsColumns:
+      break;
+    case ZoneFileShape::vertex:
+      line += ": a vertex grid has 1 row of the cells of a layer";
+      break;
+    case ZoneFileShape::unstructured:
+      line += ": an unstructured grid is 1 layer of 1 row of all its nodes, removed ones included";
+      break;
+  }
+  return line;
+}
+
 std::array<std::int32_t, 3> readGridLine(LineSource& zoneFile, const ExpectedGrid* expected) {
   std::array<std::int32_t, 3> sizes{0, 0, 0};
   FirstLineKept source(zoneFile);
@@ -79,11 +96,7 @@ std::array<std::int32_t, 3> readGridLine(LineSource& zoneFile, const ExpectedGri
                        quotedForMessage(trimmed(*source.first())) +
                        ", where the grid takes three: layers, rows and columns";
     if (expected != nullptr) {
-      what +=
-          " (for the grid of " + expected->source + ", " +
-          quotedForMessage(std::to_string(expected->layers) + " " + std::to_string(expected->rows) +
-                           " " + std::to_string(expected->columns)) +
-          (expected->vertex ? ": a vertex grid has 1 row of the cells of a layer" : "") + ")";
+      what += " (for the grid of " + expected->source + ", " + expectedGridLine(*expected) + ")";
     }
     const std::int64_t failedAt = failure.lineNumber().value_or(1);
     what += "; reading on for the " + std::string(*count == 1 ? "second and third" : "third") +

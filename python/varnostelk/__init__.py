@@ -99,7 +99,8 @@ def zone_budget(
             rows, columns), in the grid's order (``zones[k, i, j]`` is the zone of layer
             k + 1, row i + 1, column j + 1); (rows, columns) for a grid of one layer; (layers,
             cells) for a vertex grid (the grid file's cells of a layer in their order); or
-            (nodes,) for a grid given by its cells alone, read as (1, 1, nodes); a view
+            (nodes,) for a grid given by its cells alone (an unstructured grid's nodes,
+            removed ones included), read as (1, 1, nodes); a view
             (a slice, ``numpy.broadcast_to``) is read as it is, never copied whole. The zone
             numbers and the grid size are checked as those of a zone file are, the shape
             before any zone is read. A masked array is refused: give every cell its zone,

@@ -66,6 +66,65 @@ TEST(BinaryGridFile, StructuredAndVertexGridsReadInPiecesOfAnySize) {
   }
 }
 
+std::string exampleFile(const std::string& path) {
+  std::ifstream file(std::string(VARNOSTELK_SOURCE_DIR) + "/tests/data/" + path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The shared unstructured example: 435 nodes in no layers, one layer of one row here; the cell
+// under the four small cells has them all above it; the last node is removed, its row empty.
+TEST(BinaryGridFile, TheUnstructuredExampleIsOneLayerOfOneRowOfItsNodes) {
+  const BinaryGrid grid = read(exampleFile("newer-layout-examples/disu_refined/disu.disu.grb"));
+  EXPECT_EQ(grid.kind, GridKind::unstructured);
+  EXPECT_EQ(grid.cellCount, 435);
+  EXPECT_EQ(grid.layers, 1);
+  EXPECT_EQ(grid.rows, 1);
+  EXPECT_EQ(grid.columns, 435);
+  EXPECT_EQ(grid.connectionCount, 2610);
+  EXPECT_FALSE(grid.isActive(434));
+  EXPECT_EQ(grid.rowStart(434), 2610u);
+  std::vector<std::int64_t> row;
+  for (std::size_t p = grid.rowStart(212); p < grid.rowStart(213); ++p) {
+    row.push_back(grid.neighbour(212, p) + 1);
+  }
+  EXPECT_EQ(row, (std::vector<std::int64_t>{213, 66, 67, 68, 69, 201, 212, 214, 225, 357}));
+}
+
+// Unstructured grids with and without the vertices of their nodes (16 definitions or 11), with
+// removed nodes, and the other kinds beside them.
+TEST(BinaryGridFile, UnstructuredGridsWithAndWithoutVerticesReadInPiecesOfAnySize) {
+  std::vector<std::int32_t> removed(27, 1);
+  removed[0] = 0;
+  removed[7] = 0;  // a small cell
+  removed[26] = 0;
+  for (const bool withVertices : {true, false}) {
+    for (const GridFileContents& contents :
+         {refinedGrid(3, 4, 1, 1, {}, withVertices), refinedGrid(3, 4, 1, 1, removed, withVertices),
+          refinedGrid(1, 1, 0, 0, {}, withVertices)}) {
+      const std::string bytes = gridFileBytes(contents);
+      SCOPED_TRACE(bytes.substr(0, 200));
+      EXPECT_TRUE(bytes.starts_with("GRID DISU"));
+      EXPECT_EQ(bytes.substr(100, 7), withVertices ? "NTXT 16" : "NTXT 11");
+      for (const std::size_t viewBytes : {1, 3, 7, 4096}) {
+        const BinaryGrid grid = read(bytes, viewBytes);
+        EXPECT_EQ(grid.kind, GridKind::unstructured);
+        EXPECT_EQ(grid.layers, 1);
+        EXPECT_EQ(grid.rows, 1);
+        EXPECT_EQ(grid.columns, contents.columns);
+        expectRows(grid, contents);
+      }
+    }
+  }
+  // The four small cells and the cell under them.
+  const GridFileContents grid = refinedGrid(3, 4, 1, 1);
+  EXPECT_EQ(grid.cellCount(), 27);
+  EXPECT_EQ(std::vector<std::int32_t>(grid.ja.begin() + grid.ia[20] - 1,
+                                      grid.ja.begin() + grid.ia[21] - 1),
+            (std::vector<std::int32_t>{21, 6, 7, 8, 9, 17, 20, 22, 25}));
+}
+
 // A cell in plan next to all others: its neighbours lie at more distances than a byte names.
 TEST(BinaryGridFile, NeighboursAtManyDistancesAreKeptByNumber) {
   std::vector<std::vector<std::int32_t>> plan(600);
@@ -102,7 +161,8 @@ std::vector<std::vector<std::int32_t>> star(std::int32_t cells) {
   return plan;
 }
 
-// JA is followed by IDOMAIN and ICELLTYPE, the last values of either kind of file.
+// JA is followed by IDOMAIN and ICELLTYPE, the last values of every kind of file but that of an
+// unstructured grid with vertices.
 std::uint64_t neighboursOffset(const GridFileContents& contents) {
   return gridFileBytes(contents).size() - 8 * static_cast<std::uint64_t>(contents.cellCount()) -
          4 * static_cast<std::uint64_t>(contents.connectionCount());
@@ -124,7 +184,8 @@ std::vector<GridForm> gridForms() {
   addToRow(joined, 24, 1);
   return {{"structured", joined, true, true},
           {"vertex, many distances", vertexGrid(2, everyCellNextToEvery(12)), true, false},
-          {"vertex, neighbours by number", vertexGrid(1, star(300)), false, false}};
+          {"vertex, neighbours by number", vertexGrid(1, star(300)), false, false},
+          {"unstructured", refinedGrid(3, 4, 1, 1, {}, false), true, false}};
 }
 
 TEST(BinaryGridFile, ConnectionsListedByBothCellsAreTakenInEveryForm) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -111,10 +112,13 @@ TEST(NewerLayoutDamaged, EveryFaultOfTheGridFileIsNamedWithItsOffset) {
   const std::size_t ia = valuesOffset(good, "IA");
   const std::size_t ja = valuesOffset(good, "JA");
   const std::vector<GridFault> faults{
-      {"another kind", [&] { return withLine(bytes, "GRID DIS", "GRID DISU"); },
-       "the binary grid file begins with \"GRID DISU\", not \"GRID DIS\" (a structured grid) or "
-       "\"GRID DISV\" (a vertex grid)",
+      {"another kind", [&] { return withLine(bytes, "GRID DIS", "GRID DISX"); },
+       "the binary grid file begins with \"GRID DISX\", not \"GRID DIS\" (a structured grid), "
+       "\"GRID DISV\" (a vertex grid) or \"GRID DISU\" (an unstructured grid)",
        0},
+      // The definitions of a structured grid under the header of an unstructured one.
+      {"another kind's definitions", [&] { return withLine(bytes, "GRID DIS", "GRID DISU"); },
+       "the binary grid file of an unstructured grid defines no NODES", 200},
       {"another version", [&] { return withLine(bytes, "VERSION", "VERSION 2"); },
        "header line \"VERSION 2\" of the binary grid file is not VERSION followed by a number from "
        "1 to 1",
@@ -185,6 +189,106 @@ TEST(NewerLayoutDamaged, EveryFaultOfTheGridFileIsNamedWithItsOffset) {
     EXPECT_EQ(run.errors,
               "varnostelk: " + messageAt(fault.message, 14, "model.grb", fault.offset) + "\n");
     EXPECT_EQ(listingBeforeTheGrid(run.listing), run.listing);
+  }
+}
+
+// The refined grid of 27 nodes, with the vertices of its nodes after the connections, and a
+// balanced step on it; zones by the layer each node was built in.
+std::string unstructuredBudget(const GridFileContents& grid) {
+  NewerBudgetFileWriter budget(27, 1, 1);
+  std::vector<double> heads;
+  for (int node = 0; node < 27; ++node) heads.push_back(node % 4 + (node < 15 ? 0.5 : 0.0));
+  writeBalancedStep(budget, grid, 1, 1, heads, {{"CHD", {1}}});
+  return budget.bytes();
+}
+
+std::string unstructuredZones() {
+  std::vector<int> zones;
+  for (int node = 0; node < 27; ++node) zones.push_back(node < 15 ? 1 : 2);
+  return cellZoneFile(1, 1, 27, zones);
+}
+
+// The connection table of an unstructured grid is held to what the other grids' tables are:
+// each row from its node in ascending order, every connection listed by both its nodes, no row
+// for a removed node; and its NJA to the budget file's connection flows.
+TEST(NewerLayoutDamaged, EveryFaultOfAnUnstructuredGridFileIsNamedWithItsOffset) {
+  const GridFileContents good = refinedGrid(3, 4, 1, 1);
+  const std::string bytes = gridFileBytes(good);
+  const std::string budget = unstructuredBudget(good);
+  ASSERT_EQ(runWithGrid(budget, bytes, unstructuredZones()).status, 0);
+  const auto withContents = [&](const std::function<void(GridFileContents&)>& change) {
+    return [=] {
+      GridFileContents grid = good;
+      change(grid);
+      return gridFileBytes(grid);
+    };
+  };
+  // NODES and NJA, the origin and angle, TOP and BOT before IA and JA.
+  const std::size_t ia = 200 + 16 * 100 + 2 * 4 + 3 * 8 + 2 * 8 * 27;
+  const std::size_t ja = ia + 4 * 28;
+  const std::vector<GridFault> faults{
+      {"printed size not the stored one",
+       [&] { return withLine(bytes, "NODES", "NODES INTEGER NDIM 0 # 28"); },
+       "the binary grid file gives NODES as 28 in its definition line but as 27 in its values",
+       1800},
+      {"no NJA", [&] { return withLine(bytes, "NJA", "NJB INTEGER NDIM 0 # 7"); },
+       "the binary grid file of an unstructured grid defines no NJA", 200},
+      {"IA of another count",
+       withContents([](GridFileContents& g) { g.ia.push_back(g.ia.back()); }),
+       "the binary grid file defines 29 values of IA where its sizes call for 28", 200 + 7 * 100},
+      {"JA outside the grid", withContents([](GridFileContents& g) { g.ja[2] = 28; }),
+       "JA(3) of the binary grid file names cell 28, outside the grid of 27 cells", ja + 8},
+      {"JA without the diagonal first",
+       withContents([](GridFileContents& g) { std::swap(g.ja[0], g.ja[1]); }),
+       "the connections of active cell 1 in the binary grid file do not begin with the cell itself",
+       ja},
+      {"JA out of order", withContents([](GridFileContents& g) { std::swap(g.ja[1], g.ja[2]); }),
+       "the connections of cell 1 in the binary grid file name cell 2 out of ascending order",
+       ja + 8},
+      // The cell under the small cells leaves one of them out of its row.
+      {"a neighbour left out of one row",
+       withContents([](GridFileContents& g) { removeFromRow(g, 21, 7); }), namedOnce(7, 21),
+       ja + 4 * static_cast<std::size_t>(
+                    std::find(good.ja.begin() + good.ia[6] - 1, good.ja.end(), 21) -
+                    good.ja.begin())},
+      {"a removed node with connections",
+       withContents([](GridFileContents& g) { g.idomain[0] = 0; }),
+       "cell 1 is removed (IDOMAIN 0) but has connections in the binary grid file", ia},
+  };
+  for (const GridFault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    const NewerRunResult run = runWithGrid(budget, fault.bytes(), unstructuredZones());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "varnostelk: " + messageAt(fault.message, 14, "model.grb", fault.offset) + "\n");
+    EXPECT_EQ(listingBeforeTheGrid(run.listing), run.listing);
+  }
+  // A grid of as many nodes, one of them removed: fewer connections than the budget file's.
+  std::vector<std::int32_t> removed(27, 1);
+  removed[26] = 0;
+  const GridFileContents other = refinedGrid(3, 4, 1, 1, removed);
+  const NewerRunResult run = runWithGrid(budget, gridFileBytes(other), unstructuredZones());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.errors.find("record \"    FLOW-JA-FACE\" (time step 1, stress period 1) holds " +
+                            std::to_string(good.connectionCount()) +
+                            " connection flows where the binary grid file \"model.grb\" has " +
+                            std::to_string(other.connectionCount()) +
+                            " connections (its NJA): the budget file and the binary grid file "
+                            "are not of one model (unit 12, file model.cbc, byte offset "),
+            std::string::npos)
+      << run.errors;
+}
+
+TEST(NewerLayoutDamaged, UnstructuredGridFileCutAnywhereStopsTheRunNamingTheGridFile) {
+  const GridFileContents grid = refinedGrid(2, 2, 0, 0);
+  const std::string bytes = gridFileBytes(grid);
+  const std::string budget = unstructuredBudget(refinedGrid(3, 4, 1, 1));
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    const NewerRunResult run = runWithGrid(budget, bytes.substr(0, length), unstructuredZones());
+    ASSERT_EQ(run.status, 1) << length;
+    EXPECT_NE(run.errors.find("varnostelk: the binary grid file ends inside "), std::string::npos)
+        << length << ": " << run.errors;
+    EXPECT_EQ(listingBeforeTheGrid(run.listing), run.listing) << length;
   }
 }
 
@@ -422,8 +526,9 @@ TEST(NewerLayoutMistakes, AFileNamedInTheWrongPlaceIsSaidToBeWhatItIs) {
       "(its reaches, lakes, wells or cells), not those of the model's cells; name the budget file "
       "of model MODEL with --budget";
   const std::string gridIsBudget =
-      " layout), not a binary grid file, which begins with \"GRID DIS\" or \"GRID DISV\": name "
-      "the grid file the simulator saved with the budget file (its name often ends in .grb) with "
+      " layout), not a binary grid file, which begins with \"GRID DIS\", \"GRID DISV\" or "
+      "\"GRID DISU\": name the grid file the simulator saved with the budget file (its name often "
+      "ends in .grb) with "
       "--grid";
   const std::vector<NamedFileMistake> mistakes{
       {"older layout of 4-byte reals", [] { return olderBudget({}); }, grid, true,
@@ -444,6 +549,14 @@ TEST(NewerLayoutMistakes, AFileNamedInTheWrongPlaceIsSaidToBeWhatItIs) {
       {"grid file without --grid", grid, grid, false,
        "the file is a binary grid file (it begins with \"GRID DIS\"), not a budget file: name it "
        "with --grid FILE, and the budget file the simulator saved with it with --budget FILE",
+       0},
+      {"unstructured grid file without --grid",
+       [] {
+         return gridFileBytes(unstructuredGrid({{1}, {0}}));
+       },
+       grid, false,
+       "the file is a binary grid file (it begins with \"GRID DISU\"), not a budget file: name "
+       "it with --grid FILE, and the budget file the simulator saved with it with --budget FILE",
        0},
       {"budget file for the grid file", [] { return smallBudget(); }, [] { return smallBudget(); },
        true, "the binary grid file is a budget file (of the newer" + gridIsBudget, 0, 14},

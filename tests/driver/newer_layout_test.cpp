@@ -24,8 +24,9 @@ struct PrintedRow {
   double out = 0;
 };
 
-std::vector<PrintedRow> printedBudget() {
-  std::istringstream lines(newerExampleFile("printed-budget.csv"));
+std::vector<PrintedRow> printedBudget(
+    const std::string& csv = newerExampleFile("printed-budget.csv")) {
+  std::istringstream lines(csv);
   std::string line;
   std::getline(lines, line);
   std::vector<PrintedRow> rows;
@@ -41,14 +42,9 @@ std::vector<PrintedRow> printedBudget() {
   return rows;
 }
 
-TEST(NewerLayoutExample, EveryTermOfEveryStepMatchesThePrintedBudgetWithAllCellsInOneZone) {
-  const NewerRunResult run =
-      runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"),
-                  constantZoneFile(3, 20, 30, {1, 1, 1}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+// Every printed term of every step, and the totals, as the run's zone 1 gives them.
+void expectPrintedBudget(const NewerRunResult& run, const std::vector<PrintedRow>& printed) {
   const auto values = tableValues(run.table);
-  const std::vector<PrintedRow> printed = printedBudget();
-  ASSERT_EQ(printed.size(), 64u);
   for (const PrintedRow& row : printed) {
     // Storage is named by its record, every package by its name; the totals are TOTAL.
     const std::string term = row.text == "TOTAL"           ? "TOTAL"
@@ -63,6 +59,40 @@ TEST(NewerLayoutExample, EveryTermOfEveryStepMatchesThePrintedBudgetWithAllCells
     EXPECT_NEAR(in->second, row.in, 5e-5);
     EXPECT_NEAR(out->second, row.out, 5e-5);
   }
+}
+
+TEST(NewerLayoutExample, EveryTermOfEveryStepMatchesThePrintedBudgetWithAllCellsInOneZone) {
+  const NewerRunResult run =
+      runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"),
+                  constantZoneFile(3, 20, 30, {1, 1, 1}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<PrintedRow> printed = printedBudget();
+  ASSERT_EQ(printed.size(), 64u);
+  expectPrintedBudget(run, printed);
+}
+
+// Every page of the listing balances, at least `leastPages` of them, and every exchange
+// between numbered zones is the same seen from both.
+void expectBalancedPagesAndMirroredExchanges(const NewerRunResult& run, std::size_t leastPages) {
+  std::size_t pages = 0;
+  for (std::size_t at = run.listing.find("Percent Discrepancy ="); at != std::string::npos;
+       at = run.listing.find("Percent Discrepancy =", at + 1)) {
+    EXPECT_EQ(run.listing.substr(at + 21, 20), std::string(16, ' ') + "0.00");
+    ++pages;
+  }
+  EXPECT_GE(pages, leastPages);
+  std::size_t exchanges = 0;
+  const auto values = tableValues(run.table);
+  for (const auto& [key, value] : values) {
+    const auto& [period, step, page, direction, term, partner] = key;
+    if (term != "ZONE" || partner == "0") continue;
+    const auto mirror = values.find(
+        {period, step, "zone " + partner, direction == "in" ? "out" : "in", term, page.substr(5)});
+    ASSERT_NE(mirror, values.end());
+    EXPECT_NEAR(mirror->second, value, 1e-9 * std::max(1.0, std::abs(value)));
+    ++exchanges;
+  }
+  EXPECT_GT(exchanges, 0u);
 }
 
 // Zones by layer, blocks of a layer (with two cells in no zone), and 300 zones in blocks of 2 x 3
@@ -87,26 +117,134 @@ TEST(NewerLayoutExample, ZonesByLayerAndByBlocksBalanceAndAgreeOnEveryExchange) 
         runWithGrid(newerExampleFile("model.cbc"), newerExampleFile("model.dis.grb"), zones, true,
                     defaultMemoryViewBytes, 300);
     ASSERT_EQ(run.status, 0) << run.errors;
-    std::size_t pages = 0;
-    for (std::size_t at = run.listing.find("Percent Discrepancy ="); at != std::string::npos;
-         at = run.listing.find("Percent Discrepancy =", at + 1)) {
-      EXPECT_EQ(run.listing.substr(at + 21, 20), std::string(16, ' ') + "0.00");
-      ++pages;
-    }
-    EXPECT_GE(pages, 24u);
-    std::size_t exchanges = 0;
-    const auto values = tableValues(run.table);
-    for (const auto& [key, value] : values) {
-      const auto& [period, step, page, direction, term, partner] = key;
-      if (term != "ZONE" || partner == "0") continue;
-      const auto mirror = values.find({period, step, "zone " + partner,
-                                       direction == "in" ? "out" : "in", term, page.substr(5)});
-      ASSERT_NE(mirror, values.end());
-      EXPECT_NEAR(mirror->second, value, 1e-9 * std::max(1.0, std::abs(value)));
-      ++exchanges;
-    }
-    EXPECT_GT(exchanges, 0u);
+    expectBalancedPagesAndMirroredExchanges(run, 24);
   }
+}
+
+std::string unstructuredExampleFile(const std::string& name) {
+  return newerExamplesFile("disu_refined", name);
+}
+
+// The shared unstructured example: 435 nodes (one of them removed) in one array of zones, the
+// grid line "1 1 435".
+TEST(NewerLayoutUnstructuredExample,
+     EveryTermOfEveryStepMatchesThePrintedBudgetWithAllNodesInOneZone) {
+  const NewerRunResult run =
+      runWithGrid(unstructuredExampleFile("disu.cbc"), unstructuredExampleFile("disu.disu.grb"),
+                  unstructuredExampleFile("disu.all.zon"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<PrintedRow> printed =
+      printedBudget(unstructuredExampleFile("printed-budget.csv"));
+  ASSERT_EQ(printed.size(), 42u);
+  expectPrintedBudget(run, printed);
+  EXPECT_NE(run.listing.find(fileNameLines(" The binary grid file is:", "model.grb") +
+                             gridLines("   1 layers         1 rows       435 columns") +
+                             fileNameLines(" The zone file is:", "model.zon")),
+            std::string::npos)
+      << run.listing;
+}
+
+// Zones by the layer each node was built in (the four small cells and the cell under them in
+// two zones), and node by node in 300 zones (too many for the whole exchange matrix).
+TEST(NewerLayoutUnstructuredExample, ZonesByLayerAndNodeByNodeBalanceAndAgreeOnEveryExchange) {
+  std::vector<int> scattered;
+  for (int node = 0; node < 435; ++node) scattered.push_back(node * 7 % 300 + 1);
+  for (const std::string& zones :
+       {unstructuredExampleFile("disu.layer.zon"), cellZoneFile(1, 1, 435, scattered)}) {
+    const NewerRunResult run =
+        runWithGrid(unstructuredExampleFile("disu.cbc"), unstructuredExampleFile("disu.disu.grb"),
+                    zones, true, defaultMemoryViewBytes, 300);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    expectBalancedPagesAndMirroredExchanges(run, 18);
+  }
+}
+
+// Nodes 1-15 in layer 1 (6-9 the small cells), 16-27 under them; node 8, a small cell, is
+// removed.
+std::vector<std::int32_t> refinedWithRemovedNode() {
+  std::vector<std::int32_t> idomain(27, 1);
+  idomain[7] = 0;
+  return idomain;
+}
+
+// The zone file is one array of all the nodes, the removed one included (its number counts
+// for nothing); the grid file with and without the vertices of its nodes gives one listing.
+TEST(NewerLayoutRun, UnstructuredGridZonesAreOneArrayOfAllNodesRemovedOnesIncluded) {
+  std::vector<double> heads;
+  std::vector<int> zones;
+  for (int node = 0; node < 27; ++node) {
+    heads.push_back(node < 15 ? 10.0 + node % 5 : 13.0 - node % 3);
+    zones.push_back(node == 7 ? 3 : (node < 15 ? 1 : 2));
+  }
+  const GridFileContents grid = refinedGrid(3, 4, 1, 1, refinedWithRemovedNode());
+  NewerBudgetFileWriter budget(27, 1, 1);
+  writeBalancedStep(budget, grid, 1, 1, heads, {});
+  std::vector<double> released(27, 0.0);
+  released[7] = 100.0;
+  budget.writeCellValues(1, 1, "STO-SY", released);
+  budget.writePackageList(1, 1, "WEL", "MODEL", "WEL-B", {}, {{8, 1, {50.0}}});
+  // The flow into layer 1 from the nodes under it, and out of it.
+  const std::vector<double> flows = connectionFlows(grid, heads);
+  double into = 0;
+  double outOf = 0;
+  for (std::size_t n = 0; n < 15; ++n) {
+    for (auto p = static_cast<std::size_t>(grid.ia[n]);
+         p < static_cast<std::size_t>(grid.ia[n + 1] - 1); ++p) {
+      if (grid.ja[p] > 15) (flows[p] > 0 ? into : outOf) += std::abs(flows[p]);
+    }
+  }
+  ASSERT_GT(into, 0);
+  ASSERT_GT(outOf, 0);
+  const std::string zoneFile = cellZoneFile(1, 1, 27, zones);
+  const NewerRunResult run = runWithGrid(budget.bytes(), gridFileBytes(grid), zoneFile);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const auto values = tableValues(run.table);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "ZONE", "2"})), into);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "out", "ZONE", "2"})), outOf);
+  EXPECT_EQ((values.at({1, 1, "zone 2", "out", "ZONE", "1"})), into);
+  EXPECT_EQ(values.count({1, 1, "zone 3", "in", "TOTAL", ""}), 0u) << "zone 3 has no page";
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "STO-SY", ""})), 0.0);
+  EXPECT_EQ((values.at({1, 1, "zone 1", "in", "WEL-B", ""})), 0.0);
+  EXPECT_TRUE(run.listing.starts_with(
+      bannerLines() + fileNameLines(" The cell-by-cell budget file is:", "model.cbc") +
+      fileNameLines(" The binary grid file is:", "model.grb") +
+      gridLines("   1 layers         1 rows        27 columns") +
+      fileNameLines(" The zone file is:", "model.zon")))
+      << run.listing;
+  const NewerRunResult withoutVertices = runWithGrid(
+      budget.bytes(), gridFileBytes(refinedGrid(3, 4, 1, 1, refinedWithRemovedNode(), false)),
+      zoneFile);
+  EXPECT_EQ(withoutVertices.status, 0) << withoutVertices.errors;
+  EXPECT_EQ(withoutVertices.listing, run.listing);
+  EXPECT_EQ(withoutVertices.table, run.table);
+}
+
+// A zone file of an unstructured grid by layers, or with its node count alone on the first
+// line, is told the line the grid takes.
+TEST(NewerLayoutRun, UnstructuredZoneFileThatDoesNotFitIsToldTheLineItTakes) {
+  const GridFileContents grid = refinedGrid(3, 4, 1, 1);
+  NewerBudgetFileWriter budget(27, 1, 1);
+  writeBalancedStep(budget, grid, 1, 1, std::vector<double>(27, 1.0), {});
+  const std::string takes =
+      "\"1 1 27\": an unstructured grid is 1 layer of 1 row of all its nodes, removed ones "
+      "included";
+  const NewerRunResult byLayers =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(2, 1, 15, {1, 2}));
+  EXPECT_EQ(byLayers.status, 1);
+  EXPECT_EQ(byLayers.errors,
+            "varnostelk: the zone file is for a grid of 2 layers, 1 rows and 15 columns, but the "
+            "binary grid file has 1 layers, 1 rows and 27 columns; a zone file of that grid "
+            "begins with the line " +
+                takes + " (unit 10, file model.zon, line 1)\n");
+  const NewerRunResult nodesAlone =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), "27\nCONSTANT           1\n");
+  EXPECT_EQ(nodesAlone.status, 1);
+  EXPECT_EQ(nodesAlone.errors,
+            "varnostelk: the first line of the zone file holds 1 number, \"27\", where the grid "
+            "takes three: layers, rows and columns (for the grid of the binary grid file, " +
+                takes +
+                "); reading on for the second and third, line 2 gives: free-format value "
+                "\"CONSTANT\" is not a whole number (unit 10, file model.zon, line 1)\n");
 }
 
 TEST(NewerLayoutRun, ListingNamesTheGridFileAfterTheBudgetFileAndTheGridFromIt) {

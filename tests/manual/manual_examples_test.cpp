@@ -1,6 +1,7 @@
 // The worked examples of the manual in docs/ are what the program does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -222,6 +223,53 @@ TEST(Manual, ConnectionFlowsOfAnotherCountAreNamedAsTheNewerLayoutChapterShows) 
   std::ostringstream errors;
   EXPECT_EQ(VARNOS(environment, errors, settings), 1);
   EXPECT_EQ(errors.str(), shown[0] + "\n");
+}
+
+std::string unstructuredExampleFile(const std::string& name) {
+  std::ifstream file(
+      std::string(VARNOSTELK_SOURCE_DIR) + "/tests/data/newer-layout-examples/disu_refined/" + name,
+      std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The lines of a listing with their line ends and trailing blanks taken off.
+std::vector<std::string> shownLines(const std::string& listing) {
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The chapter's grid line and page of the shared unstructured example are the listing's.
+TEST(Manual, TheUnstructuredExampleOfTheNewerLayoutChapterIsTheListing) {
+  const std::string page = manualPage("newer-budget-files.md");
+  const std::vector<std::string> gridLine =
+      blockAfter(page, "one layer of one row of all its nodes: the listing's grid line is");
+  const std::vector<std::string> shownPage =
+      blockAfter(page, "its second stress period's first step:");
+  ASSERT_EQ(gridLine.size(), 1u);
+  ASSERT_FALSE(shownPage.empty());
+  MemoryEnvironment environment;
+  environment.files["disu.cbc"] = unstructuredExampleFile("disu.cbc");
+  environment.files["disu.disu.grb"] = unstructuredExampleFile("disu.disu.grb");
+  environment.files["disu.all.zon"] = unstructuredExampleFile("disu.all.zon");
+  RunSettings settings;
+  settings.budgetFile = "disu.cbc";
+  settings.gridFile = "disu.disu.grb";
+  settings.zoneFile = "disu.all.zon";
+  std::ostringstream errors;
+  ASSERT_EQ(VARNOS(environment, errors, settings), 0) << errors.str();
+  const std::vector<std::string> listing = shownLines(environment.listing());
+  EXPECT_NE(std::find(listing.begin(), listing.end(), gridLine[0]), listing.end());
+  const auto start = std::find(listing.begin(), listing.end(), shownPage[0]);
+  ASSERT_NE(start, listing.end());
+  ASSERT_LE(shownPage.size(), static_cast<std::size_t>(listing.end() - start));
+  EXPECT_EQ(std::vector<std::string>(start, start + static_cast<std::ptrdiff_t>(shownPage.size())),
+            shownPage);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 grid given by its cells alone as (cells,), each the program's table for the zone file of the
 same zones."""
 
+from pathlib import Path
+
 import numpy as np
 import pandas as pd
 import pytest
 
 import varnostelk
 from budget_files import newer_layout_step, record, vertex_grid, write, zone_file_text
+from conftest import ROOT
 
 # A ring of five cells in plan, three layers.
 RING = [[(c - 1) % 5, (c + 1) % 5] for c in range(5)]
@@ -68,3 +71,35 @@ def test_cells_alone_are_a_grid_of_one_layer_and_one_row(tmp_path, run_program):
     # (cells,) is a grid of one row: rows and columns of one layer are not taken for it.
     with pytest.raises(ValueError, match="1 layers, 1 rows and 7 columns"):
         varnostelk.zone_budget(tmp_path / "m.bud", zones[:6])
+
+
+# The shared unstructured example: 435 nodes of three layers in one array, the last removed.
+UNSTRUCTURED = ROOT / "tests" / "data" / "newer-layout-examples" / "disu_refined"
+
+
+def nodes_of(zone_file: Path) -> np.ndarray:
+    """The zones of a zone file of one INTERNAL array in free format after its grid line."""
+    return np.array(zone_file.read_text().split("\n", 2)[2].split(), dtype=np.int64)
+
+
+@pytest.mark.parametrize("zone_file", ["disu.layer.zon", "disu.all.zon"])
+def test_unstructured_grid_zones_as_nodes(run_program, zone_file):
+    budget, grid = UNSTRUCTURED / "disu.cbc", UNSTRUCTURED / "disu.disu.grb"
+    program = run_program(budget, UNSTRUCTURED / zone_file, ["--grid", str(grid)])
+    assert program.status == 0, program.stderr
+    zones = nodes_of(UNSTRUCTURED / zone_file)
+    assert zones.shape == (435,)
+    for given in (zones, zones.reshape(1, 1, -1), zones.reshape(1, -1), zones.astype(np.uint8)):
+        frame = varnostelk.zone_budget(budget, given, grid=grid)
+        pd.testing.assert_frame_equal(frame, program.table, check_exact=True)
+
+
+def test_unstructured_grid_zones_by_layer_are_refused():
+    budget, grid = UNSTRUCTURED / "disu.cbc", UNSTRUCTURED / "disu.disu.grb"
+    zones = nodes_of(UNSTRUCTURED / "disu.layer.zon")
+    # The nodes of a layer in a row are rows and columns of one layer, not the nodes alone.
+    with pytest.raises(ValueError, match="is for a grid of 1 layers, 3 rows and 145 columns, but"
+                       " the binary grid file has 1 layers, 1 rows and 435 columns"):
+        varnostelk.zone_budget(budget, zones.reshape(3, 145), grid=grid)
+    with pytest.raises(ValueError, match="is for a grid of 1 layers, 1 rows and 434 columns"):
+        varnostelk.zone_budget(budget, zones[:-1], grid=grid)

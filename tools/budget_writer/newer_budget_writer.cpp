@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace varnostelk {
 
@@ -115,6 +116,79 @@ GridFileContents vertexGrid(std::int32_t layers,
   return grid;
 }
 
+GridFileContents unstructuredGrid(const std::vector<std::vector<std::int32_t>>& neighbours,
+                                  std::vector<std::int32_t> idomain, bool withVertices) {
+  GridFileContents grid;
+  grid.unstructured = true;
+  grid.withVertices = withVertices;
+  grid.layers = 1;
+  grid.rows = 1;
+  grid.columns = static_cast<std::int32_t>(neighbours.size());
+  grid.idomain = activeAll(std::move(idomain), neighbours.size());
+  std::vector<std::vector<std::int32_t>> active(neighbours.size());
+  for (std::size_t n = 0; n < neighbours.size(); ++n) {
+    for (const std::int32_t m : neighbours[n]) {
+      if (grid.idomain[static_cast<std::size_t>(m)] > 0) active[n].push_back(m);
+    }
+    std::sort(active[n].begin(), active[n].end());
+  }
+  fillRows(grid, active);
+  return grid;
+}
+
+GridFileContents refinedGrid(std::int32_t rows, std::int32_t columns, std::int32_t splitRow,
+                             std::int32_t splitColumn, std::vector<std::int32_t> idomain,
+                             bool withVertices) {
+  const std::int32_t plan = rows * columns;
+  const std::int32_t split = splitRow * columns + splitColumn;
+  // The nodes of layer 1 for each cell in plan: one, or the four of the split cell.
+  const auto top = [&](std::int32_t cell) { return cell < split ? cell : cell + 3; };
+  const auto bottom = [&](std::int32_t cell) { return plan + 3 + cell; };
+  std::vector<std::vector<std::int32_t>> neighbours(static_cast<std::size_t>(2 * plan + 3));
+  const auto connect = [&](std::int32_t a, std::int32_t b) {
+    neighbours[static_cast<std::size_t>(a)].push_back(b);
+    neighbours[static_cast<std::size_t>(b)].push_back(a);
+  };
+  // The small cells on the side of the split cell that faces (di, dj).
+  const auto smallFacing = [&](std::int32_t di, std::int32_t dj) {
+    std::vector<std::int32_t> cells;
+    for (std::int32_t k = 0; k < 4; ++k) {
+      const std::int32_t i = k / 2;
+      const std::int32_t j = k % 2;
+      if ((di == 0 || i == (di > 0 ? 1 : 0)) && (dj == 0 || j == (dj > 0 ? 1 : 0))) {
+        cells.push_back(split + k);
+      }
+    }
+    return cells;
+  };
+  for (std::int32_t i = 0; i < rows; ++i) {
+    for (std::int32_t j = 0; j < columns; ++j) {
+      const std::int32_t cell = i * columns + j;
+      for (const auto& [di, dj] : {std::pair{0, 1}, std::pair{1, 0}}) {
+        if (i + di >= rows || j + dj >= columns) continue;
+        const std::int32_t next = (i + di) * columns + j + dj;
+        connect(bottom(cell), bottom(next));
+        if (cell == split) {
+          for (const std::int32_t small : smallFacing(di, dj)) connect(small, top(next));
+        } else if (next == split) {
+          for (const std::int32_t small : smallFacing(-di, -dj)) connect(top(cell), small);
+        } else {
+          connect(top(cell), top(next));
+        }
+      }
+      if (cell == split) {
+        for (std::int32_t k = 0; k < 4; ++k) connect(split + k, bottom(cell));
+      } else {
+        connect(top(cell), bottom(cell));
+      }
+    }
+  }
+  for (const auto& [a, b] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 3}, std::pair{2, 3}}) {
+    connect(split + a, split + b);
+  }
+  return unstructuredGrid(neighbours, std::move(idomain), withVertices);
+}
+
 void addToRow(GridFileContents& grid, std::int32_t cell, std::int32_t neighbour) {
   const auto first = grid.ja.begin() + grid.ia[static_cast<std::size_t>(cell - 1)];
   const auto end = grid.ja.begin() + grid.ia[static_cast<std::size_t>(cell)] - 1;
@@ -159,49 +233,74 @@ std::string gridFileBytes(const GridFileContents& grid) {
     for (const std::int32_t v : list) appendNumber(values, v);
     ++count;
   };
-  scalar("NCELLS", cells);
-  scalar("NLAY", grid.layers);
-  if (grid.vertex) {
-    scalar("NCPL", grid.columns);
-    scalar("NVERT", grid.columns + 1);
-    scalar("NJAVERT", 2 * grid.columns);
-  } else {
-    scalar("NROW", grid.rows);
-    scalar("NCOL", grid.columns);
-  }
-  scalar("NJA", nja);
-  real("XORIGIN", 0.0);
-  real("YORIGIN", 0.0);
-  real("ANGROT", 0.0);
-  if (grid.vertex) {
-    reals("TOP", perLayer, 100.0);
-    reals("BOTM", cells, 50.0);
-    addDefinition(definitions, "VERTICES DOUBLE NDIM 2 2 " + std::to_string(grid.columns + 1));
-    for (std::int32_t k = 0; k < 2 * (grid.columns + 1); ++k) appendNumber(values, 1.0 * k);
+  // Each of `polygons` cells given by two vertices of its own, numbered on from the last.
+  const auto vertices = [&](std::int32_t polygons) {
+    addDefinition(definitions, "VERTICES DOUBLE NDIM 2 2 " + std::to_string(polygons + 1));
+    for (std::int32_t k = 0; k < 2 * (polygons + 1); ++k) appendNumber(values, 1.0 * k);
     ++count;
-    reals("CELLX", perLayer, 0.5);
-    reals("CELLY", perLayer, 0.5);
+    reals("CELLX", polygons, 0.5);
+    reals("CELLY", polygons, 0.5);
     std::vector<std::int32_t> iavert;
     std::vector<std::int32_t> javert;
-    for (std::int32_t c = 0; c <= grid.columns; ++c) iavert.push_back(2 * c + 1);
-    for (std::int32_t c = 0; c < grid.columns; ++c) {
+    for (std::int32_t c = 0; c <= polygons; ++c) iavert.push_back(2 * c + 1);
+    for (std::int32_t c = 0; c < polygons; ++c) {
       javert.push_back(c + 1);
       javert.push_back(c + 2);
     }
     integers("IAVERT", iavert);
     integers("JAVERT", javert);
+  };
+  const auto connections = [&] {
+    integers("IA", grid.ia);
+    integers("JA", grid.ja);
+    integers("IDOMAIN", grid.idomain);
+    integers("ICELLTYPE", std::vector<std::int32_t>(static_cast<std::size_t>(cells), 1));
+  };
+  std::string kind = "GRID DIS";
+  if (grid.unstructured) {
+    // Nodes alone, the vertices (when given) after the connections.
+    kind = "GRID DISU";
+    scalar("NODES", cells);
+    scalar("NJA", nja);
+    real("XORIGIN", 0.0);
+    real("YORIGIN", 0.0);
+    real("ANGROT", 0.0);
+    reals("TOP", cells, 100.0);
+    reals("BOT", cells, 50.0);
+    connections();
+    if (grid.withVertices) vertices(cells);
+  } else if (grid.vertex) {
+    kind = "GRID DISV";
+    scalar("NCELLS", cells);
+    scalar("NLAY", grid.layers);
+    scalar("NCPL", grid.columns);
+    scalar("NVERT", grid.columns + 1);
+    scalar("NJAVERT", 2 * grid.columns);
+    scalar("NJA", nja);
+    real("XORIGIN", 0.0);
+    real("YORIGIN", 0.0);
+    real("ANGROT", 0.0);
+    reals("TOP", perLayer, 100.0);
+    reals("BOTM", cells, 50.0);
+    vertices(grid.columns);
+    connections();
   } else {
+    scalar("NCELLS", cells);
+    scalar("NLAY", grid.layers);
+    scalar("NROW", grid.rows);
+    scalar("NCOL", grid.columns);
+    scalar("NJA", nja);
+    real("XORIGIN", 0.0);
+    real("YORIGIN", 0.0);
+    real("ANGROT", 0.0);
     reals("DELR", grid.columns, 10.0);
     reals("DELC", grid.rows, 10.0);
     reals("TOP", perLayer, 100.0);
     reals("BOTM", cells, 50.0);
+    connections();
   }
-  integers("IA", grid.ia);
-  integers("JA", grid.ja);
-  integers("IDOMAIN", grid.idomain);
-  integers("ICELLTYPE", std::vector<std::int32_t>(static_cast<std::size_t>(cells), 1));
   std::string text;
-  text += padded(grid.vertex ? "GRID DISV" : "GRID DIS", 49) + "\n";
+  text += padded(kind, 49) + "\n";
   text += padded("VERSION 1", 49) + "\n";
   text += padded("NTXT " + std::to_string(count), 49) + "\n";
   text += padded("LENTXT 100", 49) + "\n";

@@ -13,9 +13,14 @@ namespace varnostelk {
 // IDOMAIN. The other arrays of the file are written with plain values.
 struct GridFileContents {
   bool vertex = false;
+  // Nodes alone ("GRID DISU"): one layer of one row of `columns` nodes, as its zone file gives
+  // them; the file gives no layers, rows or columns.
+  bool unstructured = false;
+  // An unstructured grid's file gives the vertices of its nodes (16 definitions, else 11).
+  bool withVertices = true;
   std::int32_t layers = 0;
   std::int32_t rows = 1;     // structured grids only
-  std::int32_t columns = 0;  // columns, or cells per layer of a vertex grid
+  std::int32_t columns = 0;  // columns, cells per layer of a vertex grid, or nodes
   std::vector<std::int32_t> ia;
   std::vector<std::int32_t> ja;
   std::vector<std::int32_t> idomain;
@@ -35,6 +40,20 @@ GridFileContents structuredGrid(std::int32_t layers, std::int32_t rows, std::int
 GridFileContents vertexGrid(std::int32_t layers,
                             const std::vector<std::vector<std::int32_t>>& planNeighbours,
                             std::vector<std::int32_t> idomain = {});
+
+// An unstructured grid: neighbours[n] the nodes (0-based) next to node n, in any order; the
+// rows list the active ones in ascending order. The caller gives each connection from both of
+// its nodes.
+GridFileContents unstructuredGrid(const std::vector<std::vector<std::int32_t>>& neighbours,
+                                  std::vector<std::int32_t> idomain = {}, bool withVertices = true);
+
+// An unstructured grid as a model refined in one place has it: two layers of a plan of `rows`
+// x `columns` cells, the cell of layer 1 at (splitRow, splitColumn) split into four. Nodes are
+// numbered layer by layer, each layer's cells row by row, the four small cells (row by row)
+// in the place of the cell they split; the cell below them has them all above it.
+GridFileContents refinedGrid(std::int32_t rows, std::int32_t columns, std::int32_t splitRow,
+                             std::int32_t splitColumn, std::vector<std::int32_t> idomain = {},
+                             bool withVertices = true);
 
 // The row of `cell` with `neighbour` (cells numbered from 1) put in its place among the
 // neighbours, or taken out of it; the other rows as they were. Either alone gives a connection
