@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "webreport/html_text.h"
@@ -99,8 +99,11 @@ class PathText {
   // Starts the path of a line of up to `points` points.
   void start(std::size_t points) {
     const std::size_t room = points * maxPointBytes;
-    if (bytes_.size() < room) bytes_.resize(room);
-    end_ = bytes_.data();
+    if (room > room_) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(room);
+      room_ = room;
+    }
+    end_ = bytes_.get();
     runPoints_ = 0;
   }
 
@@ -129,7 +132,7 @@ class PathText {
   }
 
   std::string_view text() const {
-    return {bytes_.data(), static_cast<std::size_t>(end_ - bytes_.data())};
+    return {bytes_.get(), static_cast<std::size_t>(end_ - bytes_.get())};
   }
 
  private:
@@ -143,7 +146,8 @@ class PathText {
     end_ = std::to_chars(end_, end_ + longDigits, value).ptr;
   }
 
-  std::vector<char> bytes_;
+  std::unique_ptr<char[]> bytes_;  // not cleared: only what is written is read
+  std::size_t room_ = 0;
   char* end_ = nullptr;
   Point last_{0, 0};
   std::size_t runPoints_ = 0;
@@ -171,12 +175,13 @@ class PathColumn {
       count_ = 0;
       return;
     }
-    Placed keep[] = {{0, first_[0]}, lowest_, highest_, {count_ - 1, last_}};
-    std::sort(std::begin(keep), std::end(keep),
-              [](const Placed& a, const Placed& b) { return a.index < b.index; });
-    for (std::size_t at = 0; at < std::size(keep); ++at) {
-      if (at == 0 || keep[at].index != keep[at - 1].index) path.add(keep[at].point);
-    }
+    // The lowest and highest in their order, each kept once.
+    const auto [earlier, later] = std::minmax(
+        lowest_, highest_, [](const Placed& a, const Placed& b) { return a.index < b.index; });
+    path.add(first_[0]);
+    if (earlier.index != 0) path.add(earlier.point);
+    if (later.index != earlier.index) path.add(later.point);
+    if (later.index != count_ - 1) path.add(last_);
     count_ = 0;
   }
 
