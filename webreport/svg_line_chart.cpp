@@ -137,7 +137,7 @@ class PathText {
 
  private:
   static constexpr std::size_t longDigits = 20;  // with the sign
-  // A letter and two steps, each with its separator.
+  // A letter, two steps each with its separator, and the h0 of a lone point.
   static constexpr std::size_t maxPointBytes = 1 + 2 * (1 + longDigits) + 2;
 
   // A step with the separator it needs: a minus sign separates by itself.
