@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "webreport/html_text.h"
 
@@ -77,15 +79,6 @@ void appendText(std::string& out, std::string_view textClass, double x, double y
   out += "</text>";
 }
 
-// An integer step of a path, with the separator it needs.
-void appendStep(std::string& out, long value, bool first) {
-  char text[24];
-  char* end = text;
-  if (value >= 0 && !first) *end++ = ' ';
-  end = std::to_chars(end, text + sizeof text, value).ptr;
-  out.append(text, end);
-}
-
 // std::lround of a value well within the range of long, without the call.
 long roundHalfAway(double value) {
   double whole = std::trunc(value);
@@ -98,25 +91,111 @@ struct Point {
   long y;
 };
 
-// The points of one column of the drawing, reduced to the first, lowest, highest and last.
-void thinColumn(std::vector<Point>& column, std::vector<Point>& out) {
-  if (column.size() <= 4) {
-    out.insert(out.end(), column.begin(), column.end());
-    column.clear();
-    return;
+// The d attribute of one line's path, in whole units of the drawing relative to the point
+// before. A path is thousands of steps of a few bytes each: they are written into a buffer
+// kept from line to line and appended to the page at once.
+class PathText {
+ public:
+  // Starts the path of a line of up to `points` points.
+  void start(std::size_t points) {
+    const std::size_t room = points * maxPointBytes;
+    if (room > room_) {
+      bytes_ = std::make_unique_for_overwrite<char[]>(room);
+      room_ = room;
+    }
+    end_ = bytes_.get();
+    runPoints_ = 0;
   }
-  std::size_t lowest = 0;
-  std::size_t highest = 0;
-  for (std::size_t index = 1; index < column.size(); ++index) {
-    if (column[index].y < column[lowest].y) lowest = index;
-    if (column[index].y > column[highest].y) highest = index;
+
+  void add(Point point) {
+    if (runPoints_ == 0) {
+      *end_++ = 'M';
+      step(point.x, true);
+      step(point.y, false);
+    } else {
+      if (runPoints_ == 1) *end_++ = 'l';
+      step(point.x - last_.x, runPoints_ == 1);
+      step(point.y - last_.y, false);
+    }
+    last_ = point;
+    ++runPoints_;
   }
-  std::vector<std::size_t> keep{0, lowest, highest, column.size() - 1};
-  std::sort(keep.begin(), keep.end());
-  keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
-  for (const std::size_t index : keep) out.push_back(column[index]);
-  column.clear();
-}
+
+  // Ends a run of points, as a gap in the line does.
+  void endRun() {
+    // A lone point draws as a dot with round caps.
+    if (runPoints_ == 1) {
+      *end_++ = 'h';
+      *end_++ = '0';
+    }
+    runPoints_ = 0;
+  }
+
+  std::string_view text() const {
+    return {bytes_.get(), static_cast<std::size_t>(end_ - bytes_.get())};
+  }
+
+ private:
+  static constexpr std::size_t longDigits = 20;  // with the sign
+  // A letter, two steps each with its separator, and the h0 of a lone point.
+  static constexpr std::size_t maxPointBytes = 1 + 2 * (1 + longDigits) + 2;
+
+  // A step with the separator it needs: a minus sign separates by itself.
+  void step(long value, bool first) {
+    if (value >= 0 && !first) *end_++ = ' ';
+    end_ = std::to_chars(end_, end_ + longDigits, value).ptr;
+  }
+
+  std::unique_ptr<char[]> bytes_;  // not cleared: only what is written is read
+  std::size_t room_ = 0;
+  char* end_ = nullptr;
+  Point last_{0, 0};
+  std::size_t runPoints_ = 0;
+};
+
+// The points of one column of the drawing as they come, reduced to the first, lowest,
+// highest and last when there are more than four, so that a long run draws as it looks.
+class PathColumn {
+ public:
+  bool empty() const { return count_ == 0; }
+  long x() const { return first_[0].x; }
+
+  void add(Point point) {
+    if (count_ < 4) first_[count_] = point;
+    if (count_ == 0 || point.y < lowest_.point.y) lowest_ = {count_, point};
+    if (count_ == 0 || point.y > highest_.point.y) highest_ = {count_, point};
+    last_ = point;
+    ++count_;
+  }
+
+  // Hands the kept points to `path` in their order and empties the column.
+  void flush(PathText& path) {
+    if (count_ <= 4) {
+      for (std::size_t index = 0; index < count_; ++index) path.add(first_[index]);
+      count_ = 0;
+      return;
+    }
+    // The lowest and highest in their order, each kept once.
+    const auto [earlier, later] = std::minmax(
+        lowest_, highest_, [](const Placed& a, const Placed& b) { return a.index < b.index; });
+    path.add(first_[0]);
+    if (earlier.index != 0) path.add(earlier.point);
+    if (later.index != earlier.index) path.add(later.point);
+    if (later.index != count_ - 1) path.add(last_);
+    count_ = 0;
+  }
+
+ private:
+  struct Placed {
+    std::size_t index;
+    Point point;
+  };
+  Point first_[4]{};
+  Placed lowest_{};
+  Placed highest_{};
+  Point last_{};
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -227,50 +306,46 @@ void appendLineChart(std::string& out, const ChartFrame& frame, std::span<const 
   appendHtml(out, frame.yLabel);
   out += "</text>";
 
-  // The lines, in whole units of the drawing relative to the point before.
-  std::vector<Point> column;
-  std::vector<Point> kept;
+  // The x of each time step in the drawing, the same for every line; none when it is not
+  // finite.
+  std::vector<std::optional<long>> columnX(points);
+  for (std::size_t index = 0; index < points; ++index) {
+    const double xPixel = xAt(frame.xs[index]);
+    if (std::isfinite(xPixel)) {
+      columnX[index] = roundHalfAway(std::clamp(xPixel, -1000.0, chartWidth + 1000));
+    }
+  }
+  PathColumn column;
+  PathText path;
   for (const ChartLine& line : lines) {
     out += "<path class=\"line";
     if (line.dashed) out += " dashed";
     out += "\" stroke=\"" + line.colour + "\" d=\"";
-    const auto flushRun = [&] {
-      if (!column.empty()) thinColumn(column, kept);
-      if (kept.empty()) return;
-      out += 'M';
-      appendStep(out, kept[0].x, true);
-      appendStep(out, kept[0].y, false);
-      if (kept.size() == 1) {
-        out += "h0";  // a lone point draws as a dot with round caps
-      } else {
-        out += 'l';
-        for (std::size_t index = 1; index < kept.size(); ++index) {
-          appendStep(out, kept[index].x - kept[index - 1].x, index == 1);
-          appendStep(out, kept[index].y - kept[index - 1].y, false);
-        }
-      }
-      kept.clear();
+    path.start(points);
+    const auto endRun = [&] {
+      column.flush(path);
+      path.endRun();
     };
     for (std::size_t index = 0; index < points; ++index) {
       const double value = index < line.values.size() ? line.values[index] : 0.0;
       if (!std::isfinite(value)) {
-        flushRun();
+        endRun();
         continue;
       }
       // Far outside the plot (a value of a damaged file beside ordinary ones) is as good as
       // just outside it.
-      const double xPixel = xAt(frame.xs[index]);
       const double yPixel = yAt(value);
-      if (!std::isfinite(xPixel) || !std::isfinite(yPixel)) {
-        flushRun();
+      if (!columnX[index] || !std::isfinite(yPixel)) {
+        endRun();
         continue;
       }
-      const Point point{roundHalfAway(std::clamp(xPixel, -1000.0, chartWidth + 1000)),
+      const Point point{*columnX[index],
                         roundHalfAway(std::clamp(yPixel, plotTop - 1000, plotBottom + 1000))};
-      if (!column.empty() && column.back().x != point.x) thinColumn(column, kept);
-      column.push_back(point);
+      if (!column.empty() && column.x() != point.x) column.flush(path);
+      column.add(point);
     }
-    flushRun();
+    endRun();
+    out += path.text();
     out += "\">";
     if (!line.title.empty()) {
       out += "<title>";
