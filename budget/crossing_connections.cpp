@@ -2,8 +2,38 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <span>
 
 namespace varnostelk {
+
+namespace {
+
+// Where the neighbours are held as a few distances (a structured grid): for each cell, whether
+// the cell at one of those distances is in another zone, the zones compared many cells at a
+// time. A cell not marked has no neighbour in another zone, and its row need not be walked.
+// Empty where the distances are many.
+template <typename Zone>
+std::vector<std::uint8_t> besideOtherZones(const BinaryGrid& grid, const Zone* zoneOf) {
+  constexpr std::size_t fewDistances = 16;
+  const std::span<const std::int64_t> distances = grid.distances();
+  if (!grid.neighboursByDistance() || distances.size() > fewDistances) return {};
+  const auto cells = static_cast<std::ptrdiff_t>(grid.cellCount);
+  std::vector<std::uint8_t> beside(static_cast<std::size_t>(cells), 0);
+  for (const std::int64_t distance : distances) {
+    if (distance == 0 || distance >= cells || distance <= -cells) continue;
+    const auto d = static_cast<std::ptrdiff_t>(distance);
+    const std::ptrdiff_t first = d < 0 ? -d : 0;
+    const std::ptrdiff_t end = d < 0 ? cells : cells - d;
+    std::uint8_t* mark = beside.data();
+    for (std::ptrdiff_t cell = first; cell < end; ++cell) {
+      mark[cell] |= static_cast<std::uint8_t>(zoneOf[cell] != zoneOf[cell + d]);
+    }
+  }
+  return beside;
+}
+
+}  // namespace
 
 CrossingConnections::CrossingConnections(const BinaryGrid& grid, const ZoneGrid& zones,
                                          std::int32_t highestZone) {
@@ -19,7 +49,9 @@ CrossingConnections::CrossingConnections(const BinaryGrid& grid, const ZoneGrid&
   const BinaryGrid::Neighbours neighbours = grid.neighbours();
   zones.visit([&](auto numbers) {
     const auto* zoneOf = numbers.data();
+    const std::vector<std::uint8_t> beside = besideOtherZones(grid, zoneOf);
     for (std::size_t cell = 0; cell < cells; ++cell) {
+      if (!beside.empty() && beside[cell] == 0) continue;
       const std::size_t zone = zoneOf[cell];
       const std::size_t first = neighbours.rowStart(cell) + 1;
       const std::size_t end = neighbours.rowStart(cell + 1);
