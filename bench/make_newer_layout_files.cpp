@@ -4,10 +4,18 @@
 // (default 100 x 100 x 100 cells, 10 time steps): storage, connection flows from a smooth head
 // field, a well list, recharge on the top layer, constant heads along the first column (1% of
 // the cells) and a data record, every time step; zone files model.zon (every cell in zone 1)
-// and blocks.zon (25 zones in blocks of the rows and columns, by layer halves).
+// and blocks.zon (25 zones in blocks of the rows and columns, by layer halves, 17% of the cells
+// of the default grid at a zone's edge); zones drawn as a modeller draws them, blocks of 10
+// rows, 10 columns and 10 layers each given a zone at random (44% of the cells at a zone's
+// edge), in modeller25.zon (25 zones) and modeller999.zon (999 zones, every one used); and
+// wells.cbc, the wells of the first time step alone, a run of which costs the grid file and
+// the zones with next to nothing read. It prints the share of the cells at a zone's edge of
+// each zone file.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +29,73 @@ void save(const std::string& path, const std::string& bytes, bool append = false
   std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// The zone file of zones[cell], one number a cell.
+std::string zoneFileText(int layers, int rows, int columns, const std::vector<int>& zones) {
+  std::string text =
+      std::to_string(layers) + " " + std::to_string(rows) + " " + std::to_string(columns) + "\n";
+  for (int k = 0; k < layers; ++k) {
+    text += "INTERNAL" + std::string(40, ' ') + "-1\n";
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        text += std::to_string(zones[static_cast<std::size_t>((k * rows + i) * columns + j)]) +
+                (j + 1 == columns ? "\n" : " ");
+      }
+    }
+  }
+  return text;
+}
+
+// Blocks of 10 x 10 x 10 cells, the zones 1..zoneCount dealt out to them in turn and the
+// blocks shuffled, so that every zone is used where there are enough blocks.
+std::vector<int> modellerZones(int layers, int rows, int columns, int zoneCount) {
+  constexpr int side = 10;
+  const int across = (columns + side - 1) / side;
+  const int down = (rows + side - 1) / side;
+  const int blocks = across * down * ((layers + side - 1) / side);
+  std::vector<int> zoneOfBlock(static_cast<std::size_t>(blocks));
+  for (int b = 0; b < blocks; ++b) zoneOfBlock[static_cast<std::size_t>(b)] = b % zoneCount + 1;
+  std::mt19937 random(20250134);
+  for (int b = blocks - 1; b > 0; --b) {
+    const auto other = static_cast<int>(random() % static_cast<std::uint32_t>(b + 1));
+    std::swap(zoneOfBlock[static_cast<std::size_t>(b)],
+              zoneOfBlock[static_cast<std::size_t>(other)]);
+  }
+  std::vector<int> zones(static_cast<std::size_t>(layers * rows * columns));
+  for (int k = 0; k < layers; ++k) {
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        const int block = ((k / side) * down + i / side) * across + j / side;
+        zones[static_cast<std::size_t>((k * rows + i) * columns + j)] =
+            zoneOfBlock[static_cast<std::size_t>(block)];
+      }
+    }
+  }
+  return zones;
+}
+
+// The share of the cells with a neighbour (in a row, a column or a layer) in another zone.
+double shareAtZoneEdges(int layers, int rows, int columns, const std::vector<int>& zones) {
+  std::size_t atEdge = 0;
+  const auto zoneAt = [&](int k, int i, int j) {
+    return zones[static_cast<std::size_t>((k * rows + i) * columns + j)];
+  };
+  for (int k = 0; k < layers; ++k) {
+    for (int i = 0; i < rows; ++i) {
+      for (int j = 0; j < columns; ++j) {
+        const int zone = zoneAt(k, i, j);
+        const bool edge = (k > 0 && zoneAt(k - 1, i, j) != zone) ||
+                          (k + 1 < layers && zoneAt(k + 1, i, j) != zone) ||
+                          (i > 0 && zoneAt(k, i - 1, j) != zone) ||
+                          (i + 1 < rows && zoneAt(k, i + 1, j) != zone) ||
+                          (j > 0 && zoneAt(k, i, j - 1) != zone) ||
+                          (j + 1 < columns && zoneAt(k, i, j + 1) != zone);
+        if (edge) ++atEdge;
+      }
+    }
+  }
+  return static_cast<double>(atEdge) / static_cast<double>(zones.size());
 }
 
 }  // namespace
@@ -74,6 +149,12 @@ int main(int argc, char** argv) {
                          {-5.0}});
       }
       w.writePackageList(step, 1, "WEL", "MODEL", "WEL", {}, wells);
+      if (step == 1) {
+        NewerBudgetFileWriter alone(columns, rows, layers);
+        alone.setTimeValues(1.0, step, step);
+        alone.writePackageList(step, 1, "WEL", "MODEL", "WEL", {}, wells);
+        save(folder + "/wells.cbc", alone.bytes());
+      }
       std::vector<NewerBudgetFileWriter::Entry> recharge;
       for (std::size_t c = 0; c < static_cast<std::size_t>(rows * columns); ++c) {
         recharge.push_back(
@@ -90,23 +171,31 @@ int main(int argc, char** argv) {
       w.writePackageList(step, 1, "CHD", "MODEL", "CHD-WEST", {}, constantHead);
       save(folder + "/model.cbc", w.bytes(), true);
     }
-    const std::string gridLine =
-        std::to_string(layers) + " " + std::to_string(rows) + " " + std::to_string(columns) + "\n";
-    std::string one = gridLine;
-    for (int k = 0; k < layers; ++k) one += "CONSTANT           1\n";
-    save(folder + "/model.zon", one);
-    std::string blocks = gridLine;
+    std::vector<int> blocks(cells);
     for (int k = 0; k < layers; ++k) {
-      blocks += "INTERNAL" + std::string(40, ' ') + "-1\n";
       for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < columns; ++j) {
           const int zone = 1 + (i * 5 / rows) * 5 + (j * 5 / columns);
-          blocks +=
-              std::to_string(k < layers / 2 ? zone : 26 - zone) + (j + 1 == columns ? "\n" : " ");
+          blocks[static_cast<std::size_t>((k * rows + i) * columns + j)] =
+              k < layers / 2 ? zone : 26 - zone;
         }
       }
     }
-    save(folder + "/blocks.zon", blocks);
+    std::string one =
+        std::to_string(layers) + " " + std::to_string(rows) + " " + std::to_string(columns) + "\n";
+    for (int k = 0; k < layers; ++k) one += "CONSTANT           1\n";
+    save(folder + "/model.zon", one);
+    save(folder + "/blocks.zon", zoneFileText(layers, rows, columns, blocks));
+    std::printf("cells at a zone's edge: blocks.zon %.1f%%",
+                100 * shareAtZoneEdges(layers, rows, columns, blocks));
+    for (const int zoneCount : {25, 999}) {
+      const std::vector<int> zones = modellerZones(layers, rows, columns, zoneCount);
+      const std::string name = "modeller" + std::to_string(zoneCount) + ".zon";
+      save(folder + "/" + name, zoneFileText(layers, rows, columns, zones));
+      std::printf(", %s %.1f%%", name.c_str(),
+                  100 * shareAtZoneEdges(layers, rows, columns, zones));
+    }
+    std::printf("\n");
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "make_newer_layout_files: %s\n", failure.what());
     return 1;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -80,8 +80,6 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
     : grid_(grid),
       zones_(zones),
       zoneCount_(static_cast<std::size_t>(highestZone) + 1),
-      crossesZones_(static_cast<std::size_t>(grid.cellCount)),
-      attend_(static_cast<std::size_t>(grid.cellCount)),
       expectedConstantHead_(static_cast<std::size_t>(grid.cellCount)),
       constantHead_(static_cast<std::size_t>(grid.cellCount)) {
   const auto cells = static_cast<std::size_t>(grid.cellCount);
@@ -93,35 +91,8 @@ ConnectionBudget::ConnectionBudget(const BinaryGrid& grid, ZoneGrid& zones,
                                                        std::size_t{1} << 20));
   });
   termSums_.emplace(zoneRuns_);
-  ExchangePartners::Finder partners(highestZone);
-  // Over every connection: the zone numbers are read as their own type, and the tables'
-  // addresses once, not at every position.
-  const BinaryGrid::Neighbours neighbours = grid.neighbours();
-  std::uint8_t* crosses = crossesZones_.data();
-  std::uint8_t* attend = attend_.data();
-  const auto highest = static_cast<std::size_t>(highestZone);
-  zones.visit([&](auto numbers) {
-    const auto* zoneOf = numbers.data();
-    for (std::size_t cell = 0; cell < cells; ++cell) {
-      const std::size_t zone = zoneOf[cell];
-      const std::size_t first = neighbours.rowStart(cell) + 1;
-      const std::size_t end = neighbours.rowStart(cell + 1);
-      for (std::size_t p = first; p < end; ++p) {
-        const std::size_t partner = zoneOf[static_cast<std::size_t>(neighbours(cell, p))];
-        if (partner != zone) {
-          const std::size_t place = p - first;
-          crosses[cell] |= place < wholeRowBit ? static_cast<std::uint8_t>(1u << place)
-                                               : static_cast<std::uint8_t>(1u << wholeRowBit);
-          attend[cell] = 1;
-          // Numbers above the highest zone are not the run's zones (the run refuses them).
-          if (!partners.tooMany() && zone <= highest && partner <= highest) {
-            partners.note(zone, partner);
-          }
-        }
-      }
-    }
-  });
-  exchangePartners_ = partners.partners();
+  crossings_.emplace(grid, zones, highestZone);
+  pairSums_.resize(crossings_->zonePairs().size());
 }
 
 void ConnectionBudget::checkSizes(const NewerRecord& record, NewerTermKind kind,
@@ -275,141 +246,161 @@ void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& read
       });
 }
 
-std::size_t ConnectionBudget::nextAttendedCell(std::size_t cell) const {
-  const auto cells = static_cast<std::size_t>(grid_.cellCount);
-  const std::uint8_t* attend = attend_.data();
-  // Eight cells at a time past those that need nothing.
-  while (cell < cells && cell % 8 != 0 && attend[cell] == 0) ++cell;
-  while (cell + 8 <= cells) {
-    std::uint64_t eight;
-    std::memcpy(&eight, attend + cell, sizeof eight);
-    if (eight != 0) break;
-    cell += 8;
+ConnectionBudget::ConstantHeadSet ConnectionBudget::constantHeadSetOf(
+    std::vector<std::uint32_t> cells, const std::uint8_t* ordinals) const {
+  ConstantHeadSet set;
+  std::sort(cells.begin(), cells.end());
+  set.cells = std::move(cells);
+  const std::uint32_t* positions = crossings_->positions();
+  for (const std::uint32_t cell : set.cells) {
+    const std::size_t end = grid_.rowStart(cell + 1);
+    for (std::size_t k = crossings_->firstFrom(grid_.rowStart(cell));
+         k < crossings_->size() && positions[k] < end; ++k) {
+      const auto neighbour = static_cast<std::size_t>(grid_.neighbour(cell, positions[k]));
+      if (ordinals[neighbour] != 0) set.bothEnds.push_back(static_cast<std::uint32_t>(k));
+    }
   }
-  while (cell < cells && attend[cell] == 0) ++cell;
-  return cell;
+  return set;
 }
 
-template <typename Zone>
-void ConnectionBudget::addRowValues(const Zone* zones, std::size_t cell, std::size_t firstPosition,
-                                    std::span<const double> values,
-                                    const std::uint8_t* constantHead, ZoneFlowTally& tally) {
-  const std::uint8_t ordinal = constantHead[cell];
-  const auto zone = static_cast<std::size_t>(zones[cell]);
-  const std::uint8_t crossing = crossesZones_[cell];
-  if (ordinal == 0 && (crossing >> wholeRowBit) == 0) {
-    // A cell that is not constant-head adds only across the faces to other zones.
-    const std::size_t first = grid_.rowStart(cell) + 1;
-    for (unsigned places = crossing; places != 0; places &= places - 1) {
-      const std::size_t position = first + static_cast<std::size_t>(std::countr_zero(places));
-      if (position < firstPosition) continue;
-      if (position >= firstPosition + values.size()) break;
-      const double q = values[position - firstPosition];
-      const auto partner = static_cast<std::size_t>(
-          zones[static_cast<std::size_t>(grid_.neighbour(cell, position))]);
-      FlowPair& pair = tally.zoneExchangeMatrix[zone][partner];
-      pair.in += positivePart(q);
-      pair.out += negativePart(q);
-    }
-    return;
+void ConnectionBudget::takeExchanges(const ZoneFlowTally& tally) {
+  const std::span<const CrossingConnections::ZonePair> pairs = crossings_->zonePairs();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    pairSums_[k] = tally.zoneExchangeMatrix.at(pairs[k].zone, pairs[k].partner);
   }
-  std::size_t k = 0;
-  // The diagonal holds the cell's residual, not a flow.
-  if (firstPosition == grid_.rowStart(cell)) k = 1;
-  for (; k < values.size(); ++k) {
-    const std::size_t position = firstPosition + k;
-    const auto neighbour = static_cast<std::size_t>(grid_.neighbour(cell, position));
-    const double q = values[k];
-    const std::uint8_t neighbourOrdinal = constantHead[neighbour];
-    const auto partner = static_cast<std::size_t>(zones[neighbour]);
-    if (partner != zone && (ordinal == 0 || neighbourOrdinal == 0)) {
-      FlowPair& pair = tally.zoneExchangeMatrix[zone][partner];
-      pair.in += positivePart(q);
-      pair.out += negativePart(q);
-    }
-    if (ordinal != 0 && neighbourOrdinal == 0 && zone != 0) {
-      FlowPair& sum = constantHeadSums_[ordinal - 1][zone];
-      sum.in += negativePart(q);
-      sum.out += positivePart(q);
-    }
+}
+
+void ConnectionBudget::putExchanges(ZoneFlowTally& tally) const {
+  const std::span<const CrossingConnections::ZonePair> pairs = crossings_->zonePairs();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    tally.zoneExchangeMatrix.at(pairs[k].zone, pairs[k].partner) = pairSums_[k];
   }
+}
+
+template <typename NextPiece>
+void ConnectionBudget::addFlows(NextPiece&& nextPiece, const std::uint8_t* ordinals,
+                                const ConstantHeadSet& constantHead) {
+  constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+  constexpr std::size_t prefetchDistance = 256;
+  const std::uint32_t* positions = crossings_->positions();
+  const std::uint32_t* pairs = crossings_->pairs();
+  const std::size_t crossingCount = crossings_->size();
+  FlowPair* sums = pairSums_.data();
+  const std::vector<std::uint32_t>& bothEnds = constantHead.bothEnds;
+  const std::vector<std::uint32_t>& cells = constantHead.cells;
+  // The next crossing connection, the next of those between two constant-head cells, the next
+  // constant-head cell and the next position of its row (the first is its own).
+  std::size_t crossing = 0;
+  std::size_t skip = 0;
+  std::size_t constantHeadCell = 0;
+  std::size_t rowPosition = none;
+  const auto findRow = [&] {
+    for (; constantHeadCell < cells.size(); ++constantHeadCell) {
+      const std::size_t cell = cells[constantHeadCell];
+      if (grid_.rowStart(cell) + 1 < grid_.rowStart(cell + 1)) {
+        rowPosition = grid_.rowStart(cell) + 1;
+        return;
+      }
+    }
+    rowPosition = none;
+  };
+  findRow();
+  zones_.visit([&](auto zones) {
+    for (;;) {
+      const std::size_t position =
+          std::min<std::size_t>(crossing < crossingCount ? positions[crossing] : none, rowPosition);
+      if (position == none) return;
+      // The values from `position` on: those between are never looked at.
+      const std::span<const double> piece = nextPiece(position);
+      const double* values = piece.data();
+      const std::size_t end = position + piece.size();
+      // Every crossing connection in the piece into its pair's exchange, as a walk over every
+      // connection of every cell adds them.
+      const std::size_t stop = static_cast<std::size_t>(
+          std::lower_bound(positions + crossing, positions + crossingCount, end) - positions);
+      while (crossing < stop) {
+        const std::size_t until =
+            skip < bothEnds.size() && bothEnds[skip] < stop ? bothEnds[skip] : stop;
+        for (; crossing < until; ++crossing) {
+          const std::size_t at = positions[crossing] - position;
+          // The values are read once, from memory: asked for some lines ahead.
+          if (at + prefetchDistance < piece.size())
+            __builtin_prefetch(values + at + prefetchDistance);
+          const double q = values[at];
+          FlowPair& sum = sums[pairs[crossing]];
+          sum.in += positivePart(q);
+          sum.out += negativePart(q);
+        }
+        if (crossing < stop) {
+          // Between two constant-head cells.
+          ++crossing;
+          ++skip;
+        }
+      }
+      // The rows of the constant-head cells in the piece: the flow from each cell that is not
+      // constant-head.
+      while (rowPosition < end) {
+        const std::size_t cell = cells[constantHeadCell];
+        const std::size_t rowEnd = grid_.rowStart(cell + 1);
+        const std::size_t last = std::min(rowEnd, end);
+        const auto zone = static_cast<std::size_t>(zones[cell]);
+        if (zone != 0) {
+          FlowPair& sum = constantHeadSums_[ordinals[cell] - 1u][zone];
+          for (std::size_t p = rowPosition; p < last; ++p) {
+            if (ordinals[static_cast<std::size_t>(grid_.neighbour(cell, p))] != 0) continue;
+            const double q = values[p - position];
+            sum.in += negativePart(q);
+            sum.out += positivePart(q);
+          }
+        }
+        if (last < rowEnd) {
+          rowPosition = last;
+          break;
+        }
+        ++constantHeadCell;
+        findRow();
+      }
+    }
+  });
 }
 
 void ConnectionBudget::addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReader& reader) {
   connectionRecords_.push_back(reader.record());
   keepConstantHeadSums(expectedRecords_);
-  const auto cells = static_cast<std::size_t>(grid_.cellCount);
-  zones_.visit([&](auto zones) {
-    // Only the rows of cells with a neighbour in another zone or constant head are read; the
-    // values between them are passed over. The rows lie scattered through the record, so the
-    // values and neighbours of a row some cells ahead are asked for while one is added.
-    constexpr int lead = 16;
-    std::span<const double> values;
-    std::size_t valuesFirst = 0;  // the position of values[0]
-    std::size_t taken = 0;        // positions read or passed over so far
-    std::size_t ahead = nextAttendedCell(0);
-    for (int k = 0; k < lead && ahead < cells; ++k) ahead = nextAttendedCell(ahead + 1);
-    for (std::size_t cell = nextAttendedCell(0); cell < cells; cell = nextAttendedCell(cell + 1)) {
-      if (ahead < cells) {
-        const std::size_t aheadStart = grid_.rowStart(ahead);
-        if (aheadStart >= valuesFirst && aheadStart < valuesFirst + values.size()) {
-          __builtin_prefetch(values.data() + (aheadStart - valuesFirst));
-          __builtin_prefetch(values.data() + (grid_.rowStart(ahead + 1) - 1 - valuesFirst));
-        }
-        grid_.prefetchNeighbours(aheadStart);
-        ahead = nextAttendedCell(ahead + 1);
-      }
-      const std::size_t end = grid_.rowStart(cell + 1);
-      for (std::size_t position = grid_.rowStart(cell); position < end;) {
-        if (position >= valuesFirst + values.size()) {
-          reader.skipValues(position - taken);
-          values = reader.nextValues();
-          valuesFirst = position;
-          taken = position + values.size();
-        }
-        const std::size_t count = std::min(end, valuesFirst + values.size()) - position;
-        addRowValues(zones.data(), cell, position, values.subspan(position - valuesFirst, count),
-                     expectedConstantHead_.data(), tally);
-        position += count;
-      }
-    }
-  });
+  takeExchanges(tally);
+  std::size_t taken = 0;  // positions read or passed over so far
+  addFlows(
+      [&](std::size_t position) {
+        reader.skipValues(position - taken);
+        const std::span<const double> values = reader.nextValues();
+        taken = position + values.size();
+        return values;
+      },
+      expectedConstantHead_.data(), expected_);
+  putExchanges(tally);
   reader.skipData();
 }
 
-void ConnectionBudget::addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader) {
+void ConnectionBudget::addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader,
+                                         const ConstantHeadSet& constantHead) {
   tally.clearExchanges(static_cast<std::int32_t>(zoneCount_) - 1);
   for (std::vector<FlowPair>& sums : constantHeadSums_) {
     std::fill(sums.begin(), sums.end(), FlowPair{});
   }
   keepConstantHeadSums(constantHeadSlots_.size());
+  takeExchanges(tally);
   LargeTable<double> buffer(1 << 16);
-  const auto cells = static_cast<std::size_t>(grid_.cellCount);
-  zones_.visit([&](auto zones) {
-    for (const NewerRecord& record : connectionRecords_) {
-      // The values of positions first .. first + held - 1 are in the buffer.
-      std::uint64_t first = 0;
-      std::size_t held = 0;
-      for (std::size_t cell = nextAttendedCell(0); cell < cells;
-           cell = nextAttendedCell(cell + 1)) {
-        const std::size_t end = grid_.rowStart(cell + 1);
-        for (std::size_t position = grid_.rowStart(cell); position < end;) {
-          if (position < first || position >= first + held) {
-            first = position;
-            held = static_cast<std::size_t>(
-                std::min<std::uint64_t>(buffer.size(), record.valueCount - first));
-            reader.readValuesAgain(record, first, buffer.span().first(held));
-          }
-          const std::size_t count =
-              std::min<std::size_t>(end, static_cast<std::size_t>(first + held)) - position;
-          addRowValues(zones.data(), cell, position,
-                       std::span<const double>(buffer.data() + (position - first), count),
-                       constantHead_.data(), tally);
-          position += count;
-        }
-      }
-    }
-  });
+  for (const NewerRecord& record : connectionRecords_) {
+    addFlows(
+        [&](std::size_t position) {
+          const auto held = static_cast<std::size_t>(
+              std::min<std::uint64_t>(buffer.size(), record.valueCount - position));
+          reader.readValuesAgain(record, position, buffer.span().first(held));
+          return std::span<const double>(buffer.data(), held);
+        },
+        constantHead_.data(), constantHead);
+  }
+  putExchanges(tally);
 }
 
 void ConnectionBudget::keepConstantHeadSums(std::size_t records) {
@@ -433,10 +424,10 @@ void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetRea
   }
   exchangeEntries_.clear();
   const bool changed = constantHeadCellsChanged();
-  // From here on the rows of this step's constant-head cells are read.
-  for (const std::uint32_t cell : expectedCells_) attend_[cell] = crossesZones_[cell];
-  for (const std::uint32_t cell : constantHeadCells_) attend_[cell] = 1;
-  if (!connectionRecords_.empty() && changed) addAllConnections(tally, reader);
+  // This step's constant-head cells, which the next step expects.
+  ConstantHeadSet next;
+  if (changed) next = constantHeadSetOf(constantHeadCells_, constantHead_.data());
+  if (!connectionRecords_.empty() && changed) addAllConnections(tally, reader, next);
   for (std::size_t k = 0; k < constantHeadSlots_.size(); ++k) {
     const auto slot = static_cast<std::size_t>(constantHeadSlots_[k]);
     for (std::size_t zone = 1; zone < zoneCount_; ++zone) {
@@ -451,6 +442,7 @@ void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetRea
   }
   expectedCells_.swap(constantHeadCells_);
   constantHeadCells_.clear();
+  if (changed) expected_ = std::move(next);
   expectedRecords_ = constantHeadSlots_.size();
   constantHeadSlots_.clear();
   constantHeadSums_.clear();

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "budget/crossing_connections.h"
 #include "budget/exchange_partners.h"
 #include "budget/flow_table.h"
 #include "budget/zone_flow_tally.h"
@@ -64,22 +65,33 @@ class ConnectionBudget {
   // changed, and the constant-head slots. Then starts the next step.
   void finishTimeStep(ZoneFlowTally& tally, const NewerBudgetReader& reader);
   // The pairs of zones that share a connection, when few enough to be worth knowing.
-  const std::optional<ExchangePartners>& exchangePartners() const { return exchangePartners_; }
+  const std::optional<ExchangePartners>& exchangePartners() const { return crossings_->partners(); }
 
  private:
   void checkSizes(const NewerRecord& record, NewerTermKind kind,
                   const NewerBudgetReader& reader) const;
   void addCellValues(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot);
+  // Constant-head cells, ascending, and the crossing connections between two of them (by
+  // their index among all crossing connections, ascending): those add nothing.
+  struct ConstantHeadSet {
+    std::vector<std::uint32_t> cells;
+    std::vector<std::uint32_t> bothEnds;
+  };
+  // The set of `cells`, each constant-head where `ordinals` is not 0.
+  ConstantHeadSet constantHeadSetOf(std::vector<std::uint32_t> cells,
+                                    const std::uint8_t* ordinals) const;
   void addConnectionFlows(ZoneFlowTally& tally, NewerBudgetReader& reader);
-  // The first cell from `cell` on whose row is read: one with a neighbour in another zone or
-  // of constant head; the cell count when there is none.
-  std::size_t nextAttendedCell(std::size_t cell) const;
-  // Positions firstPosition .. of `cell`'s row, whose values are `values`.
-  template <typename Zone>
-  void addRowValues(const Zone* zones, std::size_t cell, std::size_t firstPosition,
-                    std::span<const double> values, const std::uint8_t* constantHead,
-                    ZoneFlowTally& tally);
-  void addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader);
+  // Adds a record of connection flows whose values from position p on nextPiece(p) hands out
+  // (at least one), with the constant-head cells of `constantHead` and their ordinals: into
+  // the exchanges held in pairSums_ and the constant-head sums.
+  template <typename NextPiece>
+  void addFlows(NextPiece&& nextPiece, const std::uint8_t* ordinals,
+                const ConstantHeadSet& constantHead);
+  // The tally's exchanges of the zone pairs of crossings_ into pairSums_, and back.
+  void takeExchanges(const ZoneFlowTally& tally);
+  void putExchanges(ZoneFlowTally& tally) const;
+  void addAllConnections(ZoneFlowTally& tally, const NewerBudgetReader& reader,
+                         const ConstantHeadSet& constantHead);
   // Calls use(cell index, entry, entry index) for every entry, checking its cell.
   template <typename Use>
   void forEachEntry(NewerBudgetReader& reader, Use&& use);
@@ -99,17 +111,15 @@ class ConnectionBudget {
   // The runs of cells of one zone, for the sums of values per cell.
   std::vector<ZoneRun> zoneRuns_;
   std::optional<ZoneTermSums> termSums_;
-  std::optional<ExchangePartners> exchangePartners_;
-  // Cells with a neighbour in another zone: bit k set when the neighbour at place k of the
-  // row (after the cell itself) is, for places 0..6; bit 7 for any place after those.
-  static constexpr unsigned wholeRowBit = 7;
-  LargeTable<std::uint8_t> crossesZones_;
-  // Cells whose rows are read: those above and the constant-head cells expected.
-  LargeTable<std::uint8_t> attend_;
+  // The connections between zones, and the exchanges of their zone pairs while a record of
+  // connection flows is added.
+  std::optional<CrossingConnections> crossings_;
+  std::vector<FlowPair> pairSums_;
   // The constant-head cells of the step before (used while connection flows are read) and of
   // the current step: the ordinal of their CHD record in the step, from 1; 0 for other cells.
   LargeTable<std::uint8_t> expectedConstantHead_;
   std::vector<std::uint32_t> expectedCells_;
+  ConstantHeadSet expected_;
   std::size_t expectedRecords_ = 0;
   LargeTable<std::uint8_t> constantHead_;
   std::vector<std::uint32_t> constantHeadCells_;

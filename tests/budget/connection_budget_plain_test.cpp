@@ -158,28 +158,31 @@ class ConnectionBudgetPlainForm
     SCOPED_TRACE("time step " + std::to_string(step));
     ASSERT_EQ(tally.nextTermSlot, static_cast<std::int32_t>(plain.labels.size()) + 1);
     int differences = 0;
-    const auto compare = [&](const FlowPair& fast, const FlowPair& slow, const std::string& what) {
+    // `what` names the sum, only once it differs: a thousand zones have a million exchanges.
+    const auto compare = [&](const FlowPair& fast, const FlowPair& slow, const auto& what) {
       if (std::bit_cast<std::uint64_t>(fast.in) == std::bit_cast<std::uint64_t>(slow.in) &&
           std::bit_cast<std::uint64_t>(fast.out) == std::bit_cast<std::uint64_t>(slow.out)) {
         return;
       }
       if (++differences <= 5) {
-        ADD_FAILURE() << what << ": " << fast.in << " / " << fast.out
+        ADD_FAILURE() << what() << ": " << fast.in << " / " << fast.out
                       << " where the plain form has " << slow.in << " / " << slow.out;
       }
     };
     for (std::size_t slot = 1; slot <= plain.labels.size(); ++slot) {
       EXPECT_EQ(labelText(tally.termLabelList[slot]), plain.labels[slot - 1]);
       for (std::size_t zone = 1; zone < plain.terms.size(); ++zone) {
-        compare(tally.zoneTermFlows[zone][slot], plain.terms[zone][slot],
-                "slot " + std::to_string(slot) + " of zone " + std::to_string(zone));
+        compare(tally.zoneTermFlows[zone][slot], plain.terms[zone][slot], [&] {
+          return "slot " + std::to_string(slot) + " of zone " + std::to_string(zone);
+        });
       }
     }
     const ExchangeMatrix& matrix = tally.zoneExchangeMatrix;
     for (std::size_t a = 0; a < plain.exchange.size(); ++a) {
       for (std::size_t b = 0; b < plain.exchange.size(); ++b) {
-        compare(matrix.at(a, b), plain.exchange[a][b],
-                "exchange of zone " + std::to_string(a) + " with " + std::to_string(b));
+        compare(matrix.at(a, b), plain.exchange[a][b], [&] {
+          return "exchange of zone " + std::to_string(a) + " with " + std::to_string(b);
+        });
       }
     }
     EXPECT_EQ(differences, 0);
@@ -215,7 +218,25 @@ TEST_P(ConnectionBudgetPlainForm, SumsEveryConnectionOfEveryCellInOrder) {
   for (std::size_t n = 0; n < perLayer; ++n) {
     if (grid_.idomain[n] > 0) firstLayer.push_back(static_cast<std::int32_t>(n + 1));
   }
-  constantHead.push_back({firstLayer, someActiveCells(10)});
+  // Also the last cell (whose row ends the record), and a removed cell (which has no row).
+  std::vector<std::int32_t> scattered = someActiveCells(10);
+  for (std::size_t n = 0; n < cells; ++n) {
+    if (grid_.idomain[n] <= 0) {
+      scattered.insert(scattered.begin(), static_cast<std::int32_t>(n + 1));
+      break;
+    }
+  }
+  scattered.push_back(static_cast<std::int32_t>(cells));
+  constantHead.push_back({firstLayer, scattered});
+  // The same cells again, so that the step is read with them: connections between two
+  // constant-head cells are passed over while the step is read. Then the same cells in other
+  // records, and in the order of their records reversed.
+  constantHead.push_back(constantHead.back());
+  constantHead.push_back({scattered, firstLayer});
+  std::vector<std::int32_t> all = firstLayer;
+  all.insert(all.end(), scattered.begin(), scattered.end());
+  std::reverse(all.begin(), all.end());
+  constantHead.push_back({all});
 
   NewerBudgetFileWriter file(grid_.columns, grid_.rows, grid_.layers);
   std::vector<std::vector<PlainNewerRecord>> steps;
@@ -253,6 +274,25 @@ TEST_P(ConnectionBudgetPlainForm, SumsEveryConnectionOfEveryCellInOrder) {
 std::int32_t blockZone(const GridFileContents& grid, std::size_t n) {
   const std::size_t row = n / static_cast<std::size_t>(grid.columns);
   return static_cast<std::int32_t>(1 + (row / 3) % 4);
+}
+
+// Zones in blocks as a modeller draws them, of `rows` x `columns` x `layers` cells, each block
+// given one of the zones 1..highest at random: most cells at a zone's edge lie beside one
+// other zone, some beside two or three.
+std::function<std::int32_t(const GridFileContents&, std::size_t)> modellerBlocks(
+    std::int32_t layers, std::int32_t rows, std::int32_t columns, std::int32_t highest) {
+  return [=](const GridFileContents& grid, std::size_t n) {
+    const auto perLayer = static_cast<std::size_t>(grid.rows * grid.columns);
+    const auto k = static_cast<std::int32_t>(n / perLayer);
+    const auto i = static_cast<std::int32_t>(n % perLayer) / grid.columns;
+    const auto j = static_cast<std::int32_t>(n % perLayer) % grid.columns;
+    const std::uint64_t block =
+        (static_cast<std::uint64_t>(k / layers) * 1000 + static_cast<std::uint64_t>(i / rows)) *
+            1000 +
+        static_cast<std::uint64_t>(j / columns);
+    std::mt19937 mixed(static_cast<std::uint32_t>(block * 2654435761u));
+    return static_cast<std::int32_t>(mixed() % static_cast<std::uint32_t>(highest)) + 1;
+  };
 }
 
 std::vector<std::int32_t> someRemovedAndPassThrough(std::int32_t layers, std::int32_t rows,
@@ -293,6 +333,14 @@ INSTANTIATE_TEST_SUITE_P(
             // More connection flows than the reader hands out at once.
             scenario(
                 "ZoneBlocks", [] { return structuredGrid(10, 40, 50); }, 4, blockZone),
+            // Blocks of 4 x 5 x 3 cells in 25 zones, and of 2 x 2 x 2 in 999 (only the
+            // exchanges of partners held).
+            scenario(
+                "ModellerBlocks", [] { return structuredGrid(9, 20, 25); }, 25,
+                modellerBlocks(3, 4, 5, 25)),
+            scenario(
+                "ModellerBlocksManyZones", [] { return structuredGrid(6, 20, 24); }, 999,
+                modellerBlocks(2, 2, 2, 999)),
             scenario(
                 "OneZone", [] { return structuredGrid(2, 6, 5); }, 1,
                 [](const GridFileContents&, std::size_t) { return 1; }),
