@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -35,10 +34,12 @@ double niceStep(double span, int count) {
 
 // A coordinate of the drawing, to one decimal.
 void appendCoordinate(std::string& out, double value) {
-  char text[32];
+  char text[320];  // room for any double in fixed notation
   const double rounded = std::round(value * 10) / 10;
-  std::snprintf(text, sizeof text, "%.1f", rounded == 0 ? 0.0 : rounded);
-  std::string_view digits(text);
+  // The text printf's "%.1f" gives, without its cost.
+  const auto written = std::to_chars(text, text + sizeof text, rounded == 0 ? 0.0 : rounded,
+                                     std::chars_format::fixed, 1);
+  std::string_view digits(text, written.ptr - text);
   if (digits.ends_with(".0")) digits.remove_suffix(2);
   out += digits;
 }
