@@ -37,6 +37,16 @@ TermLabel rightJustified(std::string_view text) {
 }
 
 constexpr std::string_view connectionLabel = "FLOW-JA-FACE";
+constexpr auto ignoreEntry = [](std::size_t, std::size_t, const NewerListEntry&) {};
+// An unsaturated-zone package's seepage holds the part it hands to the mover, which its next
+// record holds again.
+constexpr std::string_view grossSeepageText = "UZF-GWD";
+constexpr std::string_view movedSeepageText = "UZF-GWD TO-MVR";
+
+std::string packageNameOf(const NewerRecord& record) {
+  const RecordName& package = record.names[3];
+  return std::string(trimmedText(std::string_view(package.data(), package.size())));
+}
 
 }  // namespace
 
@@ -61,6 +71,15 @@ int slotsTakenBy(NewerTermKind kind) {
     default:
       return 1;
   }
+}
+
+TermLabel textAndPackageLabel(std::string_view text, std::string_view package) {
+  const std::size_t room = std::tuple_size_v<TermLabel>;
+  // The package tells the clashing records apart: the text gives way to it.
+  if (text.size() + 1 + package.size() > room && package.size() + 2 <= room) {
+    text = trimmedText(text.substr(0, room - 1 - package.size()));
+  }
+  return rightJustified(std::string(text) + " " + std::string(package));
 }
 
 TermLabel newerTermLabel(const NewerRecord& record, NewerTermKind kind) {
@@ -157,8 +176,7 @@ void ConnectionBudget::add(ZoneFlowTally& tally, const NewerRecord& record,
       addCellValues(tally, reader, takeSlot(newerTermLabel(record, kind)));
       return;
     case NewerTermKind::packageList:
-      addListEntries(tally, reader, takeSlot(newerTermLabel(record, kind)),
-                     [](std::size_t, std::size_t, const NewerListEntry&) {});
+      addPackageList(tally, record, reader, takeSlot(newerTermLabel(record, kind)));
       return;
     case NewerTermKind::constantHead:
       markConstantHead(reader, takeSlot(newerTermLabel(record, kind)));
@@ -221,12 +239,13 @@ void ConnectionBudget::markConstantHead(NewerBudgetReader& reader, std::int32_t 
   });
 }
 
-template <typename AlsoAdd>
+template <typename AlsoAdd, typename Hold>
 void ConnectionBudget::addListEntries(ZoneFlowTally& tally, NewerBudgetReader& reader,
-                                      std::int32_t slot, AlsoAdd&& alsoAdd) {
+                                      std::int32_t slot, AlsoAdd&& alsoAdd, Hold&& hold) {
   zones_.visit([&](auto zones) {
     forEachEntry(reader, [&](std::size_t cell, const NewerListEntry& entry, std::size_t) {
       const auto zone = static_cast<std::size_t>(zones[cell]);
+      hold(cell, zone, entry);
       if (zone == 0) return;
       FlowPair& sum = tally.zoneTermFlows[zone][static_cast<std::size_t>(slot)];
       sum.in += positivePart(entry.flow);
@@ -236,14 +255,90 @@ void ConnectionBudget::addListEntries(ZoneFlowTally& tally, NewerBudgetReader& r
   });
 }
 
+void ConnectionBudget::addPackageList(ZoneFlowTally& tally, const NewerRecord& record,
+                                      NewerBudgetReader& reader, std::int32_t slot) {
+  std::string package = packageNameOf(record);
+  const std::string_view text = labelOf(record);
+  packageRecords_.push_back({slot, package, std::string(text)});
+  if (text == grossSeepageText) {
+    GrossRecord& gross = grossRecords_.emplace_back(GrossRecord{slot, std::move(package), {}});
+    addListEntries(tally, reader, slot, ignoreEntry,
+                   [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
+                     gross.entries.push_back({static_cast<std::uint32_t>(cell), zone, entry.flow});
+                   });
+    return;
+  }
+  if (text != movedSeepageText) {
+    addListEntries(tally, reader, slot, ignoreEntry, ignoreEntry);
+    return;
+  }
+  std::vector<HeldEntry> moved;
+  addListEntries(tally, reader, slot, ignoreEntry,
+                 [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
+                   moved.push_back({static_cast<std::uint32_t>(cell), zone, entry.flow});
+                 });
+  // The package's seepage booked again net: each entry less the moved entry of its index and
+  // cell.
+  const auto gross = std::find_if(grossRecords_.rbegin(), grossRecords_.rend(),
+                                  [&](const GrossRecord& held) { return held.package == package; });
+  if (gross == grossRecords_.rend()) return;
+  const auto grossSlot = static_cast<std::size_t>(gross->slot);
+  for (const HeldEntry& entry : gross->entries) {
+    if (entry.zone != 0) tally.zoneTermFlows[entry.zone][grossSlot] = FlowPair{};
+  }
+  for (std::size_t k = 0; k < gross->entries.size(); ++k) {
+    const HeldEntry& entry = gross->entries[k];
+    if (entry.zone == 0) continue;
+    const double net =
+        k < moved.size() && moved[k].cell == entry.cell ? entry.flow - moved[k].flow : entry.flow;
+    FlowPair& sum = tally.zoneTermFlows[entry.zone][grossSlot];
+    sum.in += positivePart(net);
+    sum.out += negativePart(net);
+  }
+  grossRecords_.erase(std::next(gross).base());
+}
+
+void ConnectionBudget::labelPackageRecords(ZoneFlowTally& tally) const {
+  // A package that writes several record texts in the step: each record by its text.
+  std::vector<std::size_t> byText;
+  for (std::size_t k = 0; k < packageRecords_.size(); ++k) {
+    const PackageRecord& record = packageRecords_[k];
+    const bool severalTexts = std::any_of(
+        packageRecords_.begin(), packageRecords_.end(), [&](const PackageRecord& other) {
+          return other.package == record.package && other.text != record.text;
+        });
+    if (!severalTexts) continue;
+    tally.termLabelList[static_cast<std::size_t>(record.slot)] = rightJustified(record.text);
+    byText.push_back(k);
+  }
+  // Where such a label is another's on the page, the package follows its text.
+  std::vector<std::size_t> clashing;
+  for (const std::size_t k : byText) {
+    const auto slot = static_cast<std::size_t>(packageRecords_[k].slot);
+    for (std::size_t other = 1; other < static_cast<std::size_t>(tally.nextTermSlot); ++other) {
+      if (other != slot && tally.termLabelList[other] == tally.termLabelList[slot]) {
+        clashing.push_back(k);
+        break;
+      }
+    }
+  }
+  for (const std::size_t k : clashing) {
+    const PackageRecord& record = packageRecords_[k];
+    tally.termLabelList[static_cast<std::size_t>(record.slot)] =
+        textAndPackageLabel(record.text, record.package);
+  }
+}
+
 void ConnectionBudget::addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader,
                                    std::int32_t slot) {
   // A constant-head cell's own value leaves out what crosses to the other model: its entries
   // count again, with the opposite sense, once the step's constant-head cells are all known.
   addListEntries(
-      tally, reader, slot, [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
+      tally, reader, slot,
+      [&](std::size_t cell, std::size_t zone, const NewerListEntry& entry) {
         exchangeEntries_.push_back({static_cast<std::uint32_t>(cell), slot + 1, zone, entry.flow});
-      });
+      },
+      ignoreEntry);
 }
 
 ConnectionBudget::ConstantHeadSet ConnectionBudget::constantHeadSetOf(
@@ -423,6 +518,9 @@ void ConnectionBudget::finishTimeStep(ZoneFlowTally& tally, const NewerBudgetRea
     chd.out += positivePart(entry.flow);
   }
   exchangeEntries_.clear();
+  labelPackageRecords(tally);
+  packageRecords_.clear();
+  grossRecords_.clear();
   const bool changed = constantHeadCellsChanged();
   // This step's constant-head cells, which the next step expects.
   ConstantHeadSet next;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "budget/crossing_connections.h"
@@ -31,8 +33,13 @@ NewerTermKind classifyNewerRecord(const NewerRecord& record);
 // Term slots the record takes: 0, 1, or 2 for an exchange.
 int slotsTakenBy(NewerTermKind kind);
 // The record's trimmed label, or for a package its trimmed package name, right-justified in 16
-// characters as the pages show labels.
+// characters as the pages show labels. A package writing several record texts in a step is
+// labelled by each text once the step is complete, by textAndPackageLabel where that is
+// another label of the page.
 TermLabel newerTermLabel(const NewerRecord& record, NewerTermKind kind);
+// "TEXT PACKAGE" right-justified in 16 characters; where longer, the text cut at its end so that
+// the package name stays whole (when it leaves room for a character of the text).
+TermLabel textAndPackageLabel(std::string_view text, std::string_view package);
 
 // Adds the records of a budget file of the newer layout into the tally of their time step,
 // each record its own term in record order:
@@ -97,9 +104,16 @@ class ConnectionBudget {
   void forEachEntry(NewerBudgetReader& reader, Use&& use);
   void markConstantHead(NewerBudgetReader& reader, std::int32_t slot);
   // Each entry's flow into the slot of its cell's zone by sign, then alsoAdd(cell, zone, entry).
-  template <typename AlsoAdd>
+  // hold(cell, zone, entry) first for every entry, in no zone too.
+  template <typename AlsoAdd, typename Hold>
   void addListEntries(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot,
-                      AlsoAdd&& alsoAdd);
+                      AlsoAdd&& alsoAdd, Hold&& hold);
+  // A package's list: "UZF-GWD" held until its package's "UZF-GWD TO-MVR", which books it
+  // again net.
+  void addPackageList(ZoneFlowTally& tally, const NewerRecord& record, NewerBudgetReader& reader,
+                      std::int32_t slot);
+  // The labels of the step's package records, once all are known.
+  void labelPackageRecords(ZoneFlowTally& tally) const;
   void addExchange(ZoneFlowTally& tally, NewerBudgetReader& reader, std::int32_t slot);
   bool constantHeadCellsChanged() const;
   // At least `records` rows of constant-head sums.
@@ -135,6 +149,25 @@ class ConnectionBudget {
     double flow;
   };
   std::vector<ExchangeEntry> exchangeEntries_;
+  // The package lists of the step: their slot, package name and record text.
+  struct PackageRecord {
+    std::int32_t slot;
+    std::string package;
+    std::string text;
+  };
+  std::vector<PackageRecord> packageRecords_;
+  // The entries of each "UZF-GWD" of the step not yet netted, in file order.
+  struct HeldEntry {
+    std::uint32_t cell;
+    std::size_t zone;
+    double flow;
+  };
+  struct GrossRecord {
+    std::int32_t slot;
+    std::string package;
+    std::vector<HeldEntry> entries;
+  };
+  std::vector<GrossRecord> grossRecords_;
   // The connection-flow records of the step, to be read again.
   std::vector<NewerRecord> connectionRecords_;
 };

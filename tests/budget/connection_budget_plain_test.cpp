@@ -97,11 +97,13 @@ class ConnectionBudgetPlainForm
       }
       return written;
     };
-    PlainNewerRecord storage{NewerTermKind::cellValues, rightJustified("STO-SS"), flows(cells), {}};
+    PlainNewerRecord storage{
+        NewerTermKind::cellValues, rightJustified("STO-SS"), flows(cells), {}, {}, {}};
     file.writeCellValues(step, 1, "STO-SS", storage.values);
     records.push_back(storage);
     for (int k = 0; k < (twice ? 2 : 1); ++k) {
-      PlainNewerRecord connections{NewerTermKind::connectionFlows, "", flows(grid_.ja.size()), {}};
+      PlainNewerRecord connections{
+          NewerTermKind::connectionFlows, "", flows(grid_.ja.size()), {}, {}, {}};
       file.writeConnectionFlows(step, 1, connections.values);
       records.push_back(connections);
     }
@@ -111,21 +113,41 @@ class ConnectionBudgetPlainForm
         someCells.push_back(static_cast<std::int32_t>(n + 1));
       }
     }
-    const PlainNewerRecord data{NewerTermKind::notFlow, "", {}, entriesOf(someCells)};
+    const PlainNewerRecord data{NewerTermKind::notFlow, "", {}, entriesOf(someCells), {}, {}};
     file.writeList(step, 1, "DATA-SPDIS", {"MODEL", "MODEL", "MODEL", "NPF"}, {},
                    toWriter(data.entries, 1));
     records.push_back(data);
-    const PlainNewerRecord wells{
-        NewerTermKind::packageList, rightJustified("WEL-A"), {}, entriesOf(someCells)};
+    const PlainNewerRecord wells{NewerTermKind::packageList,
+                                 rightJustified("WEL-A"),
+                                 {},
+                                 entriesOf(someCells),
+                                 "WEL",
+                                 "WEL-A"};
     file.writePackageList(step, 1, "WEL", "MODEL", "WEL-A", {"AUX"}, toWriter(wells.entries, 2));
     records.push_back(wells);
+    // Two unsaturated-zone packages of several texts, their recharge and seepage labels the
+    // same; the moved seepage mostly of the seepage's cells.
+    for (const std::string package : {"UZF-A", "UZF-B"}) {
+      const bool withMover = package == "UZF-A";
+      for (const std::string text : {"UZF-GWRCH", "UZF-GWD", "UZF-GWD TO-MVR"}) {
+        if (text == "UZF-GWD TO-MVR" && !withMover) continue;
+        std::vector<std::int32_t> at = someCells;
+        if (text == "UZF-GWD TO-MVR") {
+          for (std::size_t k = 0; k < at.size(); k += 5) at[k] = at[(k + 1) % at.size()];
+        }
+        PlainNewerRecord uzf{
+            NewerTermKind::packageList, rightJustified(package), {}, entriesOf(at), text, package};
+        file.writePackageList(step, 1, text, "MODEL", package, {}, toWriter(uzf.entries, 1));
+        records.push_back(std::move(uzf));
+      }
+    }
     // Entries on constant-head cells and on others.
     std::vector<std::int32_t> exchangeCells = someCells;
     for (const auto& package : constantHead) {
       for (std::size_t k = 0; k < package.size(); k += 2) exchangeCells.push_back(package[k]);
     }
     const PlainNewerRecord exchange{
-        NewerTermKind::exchange, rightJustified("GWF-GWF_1"), {}, entriesOf(exchangeCells)};
+        NewerTermKind::exchange, rightJustified("GWF-GWF_1"), {}, entriesOf(exchangeCells), {}, {}};
     const auto writeExchange = [&] {
       file.writeExchange(step, 1, "MODEL", "GWF-GWF_1", "OTHER", toWriter(exchange.entries, 1));
       records.push_back(exchange);
@@ -133,8 +155,12 @@ class ConnectionBudgetPlainForm
     if (exchangeFirst) writeExchange();
     for (std::size_t k = 0; k < constantHead.size(); ++k) {
       const std::string package = "CHD-" + std::to_string(k + 1);
-      const PlainNewerRecord record{
-          NewerTermKind::constantHead, rightJustified(package), {}, entriesOf(constantHead[k])};
+      const PlainNewerRecord record{NewerTermKind::constantHead,
+                                    rightJustified(package),
+                                    {},
+                                    entriesOf(constantHead[k]),
+                                    "CHD",
+                                    package};
       file.writePackageList(step, 1, "CHD", "MODEL", package, {}, toWriter(record.entries, 1));
       records.push_back(record);
     }
@@ -268,6 +294,25 @@ TEST_P(ConnectionBudgetPlainForm, SumsEveryConnectionOfEveryCellInOrder) {
                     static_cast<std::int32_t>(k + 1));
   }
   EXPECT_FALSE(reader.readRecord());
+}
+
+// Text and package fitted to the 16 characters of a label, the package name kept whole.
+TEST(TextAndPackageLabel, CutsTheTextAtItsEndToKeepThePackageName) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases{
+      {"UZF-GWD", "UZF-1", "   UZF-GWD UZF-1"},
+      {"UZF-GWRCH", "UZF-12", "UZF-GWRCH UZF-12"},
+      {"UZF-GWD TO-MVR", "UZF-1", "UZF-GWD TO UZF-1"},
+      // A cut that ends in a blank drops it.
+      {"UZF-GWD TO-MVR", "UZF-123", " UZF-GWD UZF-123"},
+      // No room for the text: the last 16 characters, as every longer label.
+      {"UZF-GWD", "A-VERY-LONG-NAME", "A-VERY-LONG-NAME"},
+  };
+  for (const auto& [text, package, label] : cases) {
+    EXPECT_EQ(labelText(textAndPackageLabel(text, package)), label) << text << " " << package;
+    if (package.size() + 2 <= 16) {
+      EXPECT_EQ(plainTextAndPackage(text, package), label);
+    }
+  }
 }
 
 // Zones in blocks of whole rows of a layer, 1..4.

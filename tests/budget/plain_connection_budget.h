@@ -24,7 +24,21 @@ struct PlainNewerRecord {
   std::string label;
   std::vector<double> values;                            // per cell, or per connection position
   std::vector<std::pair<std::int32_t, double>> entries;  // cell (from 1) and flow
+  // A package list's record text and package name, trimmed.
+  std::string text;
+  std::string package;
 };
+
+// A package's label where its text is another label of the page: "TEXT PACKAGE", the text cut
+// at its end to fit 16 characters.
+inline std::string plainTextAndPackage(std::string text, const std::string& package) {
+  if (text.size() + 1 + package.size() > 16) {
+    text.resize(15 - package.size());
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+  }
+  const std::string both = text + " " + package;
+  return std::string(16 - both.size(), ' ') + both;
+}
 
 struct PlainNewerBudget {
   std::vector<std::string> labels;              // slots 1..: labels[slot - 1]
@@ -91,9 +105,24 @@ inline PlainNewerBudget plainNewerBudget(const GridFileContents& grid,
       }
       case NewerTermKind::packageList: {
         const std::size_t slot = takeSlot(record.label);
-        for (const auto& [cell, flow] : record.entries) {
+        // The seepage net of the moved part of its package: entry by entry, of the same cell.
+        const PlainNewerRecord* moved = nullptr;
+        if (record.text == "UZF-GWD") {
+          for (const PlainNewerRecord& other : records) {
+            if (other.kind == NewerTermKind::packageList && other.package == record.package &&
+                other.text == "UZF-GWD TO-MVR") {
+              moved = &other;
+              break;
+            }
+          }
+        }
+        for (std::size_t k = 0; k < record.entries.size(); ++k) {
+          const auto& [cell, flow] = record.entries[k];
           const std::size_t zone = zoneOf[static_cast<std::size_t>(cell - 1)];
-          if (zone != 0) addFlow(budget.terms[zone][slot], flow);
+          const bool netted =
+              moved != nullptr && k < moved->entries.size() && moved->entries[k].first == cell;
+          if (zone != 0)
+            addFlow(budget.terms[zone][slot], netted ? flow - moved->entries[k].second : flow);
         }
         break;
       }
@@ -128,6 +157,44 @@ inline PlainNewerBudget plainNewerBudget(const GridFileContents& grid,
           }
         }
         break;
+    }
+  }
+  // A package writing several texts: each record by its text, by text and package where that
+  // is another label of the page.
+  std::vector<std::string> labels = budget.labels;
+  std::vector<std::size_t> byText;
+  std::size_t slot = 0;
+  for (const PlainNewerRecord& record : records) {
+    if (record.kind == NewerTermKind::notFlow || record.kind == NewerTermKind::connectionFlows) {
+      continue;
+    }
+    ++slot;
+    if (record.kind == NewerTermKind::exchange) ++slot;
+    if (record.kind != NewerTermKind::packageList) continue;
+    bool several = false;
+    for (const PlainNewerRecord& other : records) {
+      several = several || (other.kind == NewerTermKind::packageList &&
+                            other.package == record.package && other.text != record.text);
+    }
+    if (!several) continue;
+    labels[slot - 1] = std::string(16 - record.text.size(), ' ') + record.text;
+    byText.push_back(slot);
+  }
+  budget.labels = labels;
+  for (const std::size_t s : byText) {
+    for (std::size_t other = 1; other <= labels.size(); ++other) {
+      if (other != s && labels[other - 1] == labels[s - 1]) {
+        std::size_t at = 0;
+        for (const PlainNewerRecord& record : records) {
+          if (record.kind == NewerTermKind::notFlow ||
+              record.kind == NewerTermKind::connectionFlows) {
+            continue;
+          }
+          at += record.kind == NewerTermKind::exchange ? 2 : 1;
+          if (at == s) budget.labels[s - 1] = plainTextAndPackage(record.text, record.package);
+        }
+        break;
+      }
     }
   }
   for (std::size_t k = 0; k < constantHeadSlots.size(); ++k) {

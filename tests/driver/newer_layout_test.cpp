@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "newer_layout_support.h"
@@ -45,11 +47,18 @@ std::vector<PrintedRow> printedBudget(
 // Every printed term of every step, and the totals, as the run's zone 1 gives them.
 void expectPrintedBudget(const NewerRunResult& run, const std::vector<PrintedRow>& printed) {
   const auto values = tableValues(run.table);
+  std::map<std::tuple<int, int, std::string>, std::set<std::string>> textsOfPackage;
   for (const PrintedRow& row : printed) {
-    // Storage is named by its record, every package by its name; the totals are TOTAL.
-    const std::string term = row.text == "TOTAL"           ? "TOTAL"
-                             : row.text.starts_with("STO") ? row.text
-                                                           : row.package;
+    textsOfPackage[{row.stressPeriod, row.timeStep, row.package}].insert(row.text);
+  }
+  for (const PrintedRow& row : printed) {
+    // Storage is named by its record, every package by its name, or by the record where it
+    // writes several; the totals are TOTAL.
+    const bool severalTexts =
+        textsOfPackage.at({row.stressPeriod, row.timeStep, row.package}).size() > 1;
+    const std::string term = row.text == "TOTAL"                           ? "TOTAL"
+                             : row.text.starts_with("STO") || severalTexts ? row.text
+                                                                           : row.package;
     SCOPED_TRACE(std::to_string(row.stressPeriod) + "," + std::to_string(row.timeStep) + " " +
                  term);
     const auto in = values.find({row.stressPeriod, row.timeStep, "zone 1", "in", term, ""});
@@ -142,6 +151,34 @@ TEST(NewerLayoutUnstructuredExample,
                              fileNameLines(" The zone file is:", "model.zon")),
             std::string::npos)
       << run.listing;
+}
+
+std::string advancedExampleFile(const std::string& name) {
+  return newerExamplesFile("advanced_pkgs", name);
+}
+
+// Stream, lake, well and an unsaturated zone whose package writes three record texts, each a
+// term by its text.
+TEST(NewerLayoutAdvancedPackagesExample,
+     EveryTermOfEveryStepMatchesThePrintedBudgetWithAllCellsInOneZone) {
+  const NewerRunResult run =
+      runWithGrid(advancedExampleFile("adv.cbc"), advancedExampleFile("adv.dis.grb"),
+                  advancedExampleFile("adv.all.zon"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<PrintedRow> printed = printedBudget(advancedExampleFile("printed-budget.csv"));
+  ASSERT_EQ(printed.size(), 50u);
+  expectPrintedBudget(run, printed);
+  EXPECT_NE(run.listing.find("                    UZF-GWD TO-MVR =    0.0000    \r\n"),
+            std::string::npos)
+      << run.listing;
+}
+
+TEST(NewerLayoutAdvancedPackagesExample, ZonesByLayerBalanceAndAgreeOnEveryExchange) {
+  const NewerRunResult run =
+      runWithGrid(advancedExampleFile("adv.cbc"), advancedExampleFile("adv.dis.grb"),
+                  advancedExampleFile("adv.layer.zon"));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  expectBalancedPagesAndMirroredExchanges(run, 10);
 }
 
 // Zones by the layer each node was built in (the four small cells and the cell under them in
@@ -508,6 +545,40 @@ TEST(NewerLayoutRun, ExchangeIsATermByItsNameFollowedByItsConstantHeadPart) {
   EXPECT_EQ((values.at({1, 1, "zone 1", "out", "FLOW-JA-FACE-CHD", ""})), 5.0);
   EXPECT_NE(run.listing.find("                          EXG-WEST =    5.0000    \r\n"
                              "                  FLOW-JA-FACE-CHD =    0.0000    \r\n"),
+            std::string::npos)
+      << run.listing;
+}
+
+// A package writing several record texts in the step: a term for each, by its text; where that
+// text is another term's too, by text and package, cut to 16 characters at the text's end. A
+// package writing one text is its name. The seepage booked net of the moved part.
+TEST(NewerLayoutRun, PackagesOfSeveralRecordTextsAreTermsByTextAndPackageWhereTheyClash) {
+  const GridFileContents grid = structuredGrid(1, 1, 3);
+  NewerBudgetFileWriter budget(3, 1, 1);
+  budget.writeConnectionFlows(1, 1, connectionFlows(grid, {0, 0, 0}));
+  for (const char* package : {"UZF-1", "UZF-2"}) {
+    budget.writePackageList(1, 1, "UZF-GWRCH", "MODEL", package, {}, {{1, 1, {2.0}}});
+    budget.writePackageList(1, 1, "UZF-GWD", "MODEL", package, {},
+                            {{1, 1, {-10.0}}, {2, 2, {-3.0}}, {3, 3, {-1.0}}});
+    // The last entry is of another cell: not a part of the seepage there.
+    budget.writePackageList(1, 1, "  UZF-GWD TO-MVR", "MODEL", package, {},
+                            {{1, 1, {-4.0}}, {2, 2, {-3.0}}, {1, 3, {-0.5}}});
+  }
+  budget.writePackageList(1, 1, "LAK", "MODEL", "LAK-1", {}, {{3, 1, {1.0}}});
+  // Recharge of two packages: one text each, by package name.
+  budget.writePackageList(1, 1, "RCH", "MODEL", "UZF-GWD", {}, {{2, 1, {1.0}}});
+  const NewerRunResult run =
+      runWithGrid(budget.bytes(), gridFileBytes(grid), constantZoneFile(1, 1, 3, {1}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::string out = run.listing.substr(run.listing.find("OUT:"));
+  EXPECT_NE(out.find("                   UZF-GWRCH UZF-1 =    0.0000    \r\n"
+                     "                     UZF-GWD UZF-1 =    7.0000    \r\n"
+                     "                  UZF-GWD TO UZF-1 =    7.5000    \r\n"
+                     "                   UZF-GWRCH UZF-2 =    0.0000    \r\n"
+                     "                     UZF-GWD UZF-2 =    7.0000    \r\n"
+                     "                  UZF-GWD TO UZF-2 =    7.5000    \r\n"
+                     "                             LAK-1 =    0.0000    \r\n"
+                     "                           UZF-GWD =    0.0000    \r\n"),
             std::string::npos)
       << run.listing;
 }
